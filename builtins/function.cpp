@@ -1,0 +1,62 @@
+// The FUNCTION command: pops the arguments its code asks for, computes the
+// result by the code and pushes it.
+#include "builtins/function.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <ctime>
+
+#include "interpreter/command.h"
+#include "interpreter/diagnostics.h"
+#include "interpreter/messages.h"
+#include "interpreter/stack.h"
+
+void create_function(int code) {
+    add_command(CommandType::FUNCTION, nullptr)->int_arg = code;
+}
+
+void init_random() {
+    std::srand(static_cast<unsigned>(std::time(nullptr)));
+}
+
+void function(Command* cmd, void* app) {
+    const int code = cmd->int_arg;
+
+    // Arguments lie in source order, so the last one is on top. The popped
+    // entries stay readable until the result is pushed.
+    StackEntry* arg[6];
+    for (int i = function_arguments(code); i > 0; --i) arg[i - 1] = pop(STACK_STRING_OR_NUMBER);
+
+    double result;
+    switch (code) {
+    case FN_RAN:   result = num_ran(1); break;
+    case FN_SIN:   result = std::sin(arg[0]->value); break;
+    case FN_ASIN:  result = std::asin(arg[0]->value); break;
+    case FN_COS:   result = std::cos(arg[0]->value); break;
+    case FN_ACOS:  result = std::acos(arg[0]->value); break;
+    case FN_TAN:   result = std::tan(arg[0]->value); break;
+    case FN_ATAN:  result = std::atan(arg[0]->value); break;
+    case FN_EXP:   result = std::exp(arg[0]->value); break;
+    case FN_LOG:   result = std::log(arg[0]->value); break;
+    case FN_SQRT:  result = std::sqrt(arg[0]->value); break;
+    case FN_SQR:   result = arg[0]->value * arg[0]->value; break;
+    case FN_FRAC:  result = num_frac(arg[0]->value); break;
+    case FN_ABS:   result = std::fabs(arg[0]->value); break;
+    case FN_SIG:   result = num_sig(arg[0]->value); break;
+    case FN_RAN1:  result = num_ran(arg[0]->value); break;
+    case FN_INT:   result = num_int(arg[0]->value); break;
+    case FN_ATAN2: result = std::atan2(arg[0]->value, arg[1]->value); break;
+    case FN_AND:   result = num_and(arg[0]->value, arg[1]->value); break;
+    case FN_OR:    result = num_or(arg[0]->value, arg[1]->value); break;
+    case FN_XOR:   result = num_xor(arg[0]->value, arg[1]->value); break;
+    case FN_LOG2:  result = num_log(arg[0]->value, arg[1]->value); break;
+    case FN_MOD:   result = num_mod(arg[0]->value, arg[1]->value); break;
+    case FN_MIN:   result = num_min(arg[0]->value, arg[1]->value); break;
+    case FN_MAX:   result = num_max(arg[0]->value, arg[1]->value); break;
+    default:
+        // Also the band-closing codes, which are never generated.
+        errorf(ERROR, M_FUNCTION_NOT_IMPLEMENTED);
+        return;
+    }
+    push_number(result);
+}

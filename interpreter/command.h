@@ -1,0 +1,55 @@
+// The compiled program: one doubly linked list of Command records, appended
+// only by add_command and walked by run_it.
+#pragma once
+#include <cstdint>
+
+struct LibraryFile;
+
+enum class CommandType : uint32_t {
+#define X(id, text) id,
+#include "interpreter/commands.def"
+#undef X
+};
+
+inline constexpr int COMMAND_TYPE_COUNT = static_cast<int>(CommandType::LAST_COMMAND) + 1;
+
+// Display name of each command kind ("???" for the unnamed ones).
+extern const char* const explanation[COMMAND_TYPE_COUNT];
+
+inline const char* explain(CommandType t) { return explanation[static_cast<uint32_t>(t)]; }
+
+struct Command {
+    CommandType type;          // what this record does
+    int serial;                // commandcount when filled; shown in diagnostics only
+    Command* prev;             // previous record; null for the first
+    Command* next;             // next record; the last real one points to the sentinel
+    void* payload;             // operand that is not a symbol name (label name, literal cell, ...)
+    void* cached_ref;          // resolved at first execution: value cell, array symbol, ...
+    Command* cached_target;    // resolved jump target
+    char* name;                // qualified symbol name, or null
+    Command* next_named;       // reference chain of records created with a name
+    Command* next_linked;      // label chain, documentation chain or DATA chain
+    int int_arg;               // first integer parameter (-1: count at first execution)
+    int int_arg2;              // second integer parameter (kind, letter, flag)
+    int line;                  // source line when filled
+    LibraryFile* library;      // source file compiled when filled
+    int switch_id;             // innermost open SWITCH when filled, 0 outside any
+};
+
+extern Command* cmdroot;       // first record
+extern Command* cmdhead;       // spare record after the last real one: the end sentinel
+extern Command* lastcmd;       // record filled last
+extern Command* current;       // record being executed
+extern int commandcount;       // records filled so far
+extern Command* lastref;       // tail of the reference chain
+extern Command* firstref;      // head saved at the start of a subroutine definition
+
+// Creates the empty list (cmdroot == cmdhead, the spare record).
+void init_commands();
+
+// Fills the spare record with type and a copy of name (null or empty: no
+// name) and appends a new spare record. Only while compiling.
+Command* add_command(CommandType type, const char* name);
+
+// Reports "not implemented" for a command kind without a handler.
+void not_implemented(Command* cmd);

@@ -1,0 +1,4 @@
+// Process entry of jov.
+#include "interpreter/startup.h"
+
+int main(int argc, char** argv) { return mmain(argc, argv, nullptr); }

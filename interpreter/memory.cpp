@@ -1,0 +1,36 @@
+#include "interpreter/memory.h"
+
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+#include "interpreter/diagnostics.h"
+#include "interpreter/messages.h"
+
+[[noreturn]] static void out_of_memory(size_t size) {
+    errorf(FATAL, M_CANT_MALLOC, size > INT_MAX ? INT_MAX : static_cast<int>(size));
+    abort();  // not reached: FATAL ends the process
+}
+
+void* my_malloc(size_t size) {
+    void* p = malloc(size ? size : 1);
+    if (!p) out_of_memory(size);
+    return p;
+}
+
+void* my_calloc(size_t count, size_t size) {
+    void* p = calloc(count ? count : 1, size ? size : 1);
+    if (!p) out_of_memory(count * size);
+    return p;
+}
+
+void* my_realloc(void* block, size_t size) {
+    void* p = realloc(block, size ? size : 1);
+    if (!p) out_of_memory(size);
+    return p;
+}
+
+char* my_strdup(const char* text) {
+    size_t n = strlen(text) + 1;
+    return static_cast<char*>(memcpy(my_malloc(n), text, n));
+}

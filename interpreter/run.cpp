@@ -1,0 +1,161 @@
+// The execution loop: one switch over the command kinds.
+#include <cstdio>
+
+#include "builtins/function.h"
+#include "interpreter/array.h"
+#include "interpreter/command.h"
+#include "interpreter/diagnostics.h"
+#include "interpreter/flow.h"
+#include "interpreter/messages.h"
+#include "interpreter/stack.h"
+#include "interpreter/startup.h"
+#include "interpreter/state.h"
+#include "interpreter/symbol.h"
+#include "io/print.h"
+#include "io/stream.h"
+
+// Documentation mode: print the DOCU lines, execute nothing.
+static void print_documentation() {
+    int lines = 0;
+    for (Command* cmd = cmdroot; cmd != cmdhead; cmd = cmd->next) {
+        if (cmd->type != CommandType::DOCU) {
+            if (infolevel >= DEBUG) std_diag("skipping", cmd->type, cmd->name);
+            continue;
+        }
+        if (infolevel >= DEBUG) std_diag("executing", cmd->type, cmd->name);
+        printf("%s\n", cmd->payload ? static_cast<const char*>(cmd->payload) : "");
+        ++lines;
+        if (hold_docu && lines % 24 == 0) {
+            fputs(M_PRESS_RETURN, stdout);
+            fflush(stdout);
+            for (int c = getchar(); c != EOF && c != '\n'; c = getchar()) {}
+        }
+    }
+    if (!lines) fputs("---No embbeded documentation\n", stdout);
+    if (hold_docu) {
+        fputs("---End of embbedded documentation, press RETURN ", stdout);
+        fflush(stdout);
+        for (int c = getchar(); c != EOF && c != '\n'; c = getchar()) {}
+    }
+    fflush(stdout);
+}
+
+// The final line of a run, by the worst level reported.
+static void report_end() {
+    program_state = 4;
+    if (errorlevel <= ERROR) error(ERROR, M_PROGRAM_STOPPED);
+    else if (errorlevel == WARNING) error(WARNING, M_PROGRAM_WARNING);
+    else if (errorlevel >= NOTE) error(NOTE, M_PROGRAM_NORMAL);
+}
+
+void run_it(void* app) {
+    using C = CommandType;
+    current = cmdroot;
+    if (print_docu) {
+        print_documentation();
+        report_end();
+        return;
+    }
+    while (current != cmdhead && endreason == 0) {
+        Command* cmd = current;
+        if (infolevel >= DEBUG) std_diag("executing", cmd->type, cmd->name);
+        switch (cmd->type) {
+            // Markers and data: passed over.
+            case C::LABEL: case C::cSUBLINK: case C::NOP: case C::BREAK_HERE:
+            case C::CONTINUE_HERE: case C::CONTINUE_CORRECTION: case C::BREAK_MARK:
+            case C::USER_FUNCTION: case C::END_FUNCTION: case C::DOCU: case C::DATA:
+                break;
+
+            // Flow control.
+            case C::END: endreason = 3; break;
+            case C::EXIT: exitcode = truncate_int(pop(STACK_NUMBER)->value); endreason = 2; break;
+            case C::GOTO: case C::QGOTO: case C::GOSUB: case C::QGOSUB: case C::CALL: case C::QCALL:
+                jump(cmd); break;
+            case C::RETURN: case C::RET_FROM_FUN: myreturn(cmd); break;
+            case C::DECIDE: decide(); break;
+            case C::SKIPPER: skipper(); continue;  // selects the next record itself
+            case C::FINDNOP: findnop(); break;
+            case C::EXCEPTION: exception(cmd); break;
+            case C::ANDSHORT: case C::ORSHORT: logical_shortcut(cmd); break;
+            case C::SKIPONCE: skiponce(cmd); break;
+            case C::RESETSKIPONCE: resetskiponce(cmd); break;
+            case C::COMPILE: compile(); break;
+            case C::EXECUTE: case C::EXECUTE_STR: execute(cmd); break;
+            case C::STARTFOR: startfor(); break;
+            case C::FORCHECK: forcheck(); break;
+            case C::FORINCREMENT: forincrement(); break;
+            case C::SWITCH_COMPARE: switch_compare(); break;
+            case C::NEXT_CASE: next_case(); break;
+            case C::PUSH_SWITCH_MARK: push_switch_mark(); break;
+            case C::CLEAN_SWITCH_MARK: clean_switch_mark(cmd); break;
+            case C::BREAK: case C::MINOR_BREAK: mybreak(cmd); break;
+            case C::CONTINUE: mycontinue(cmd); break;
+            case C::ERROR: do_error(cmd); break;
+
+            // Values and operators.
+            case C::DBLADD: case C::DBLMIN: case C::DBLMUL: case C::DBLDIV: case C::DBLPOW:
+                dblbin(cmd); break;
+            case C::NEGATE: negate(); break;
+            case C::PUSHDBL: pushdbl(cmd); break;
+            case C::PUSHDBLSYM: pushdblsym(cmd); break;
+            case C::POPDBLSYM: popdblsym(cmd); break;
+            case C::PUSHSTR: pushstr(cmd); break;
+            case C::PUSHSTRSYM: pushstrsym(cmd); break;
+            case C::POPSTRSYM: popstrsym(cmd); break;
+            case C::PUSHSTRPTR: pushstrptr(cmd); break;
+            case C::POP: pop(STACK_ANY); break;
+            case C::PUSHFREE: pushfree(); break;
+            case C::SWAP: swap(); break;
+            case C::DUPLICATE: duplicate(); break;
+            case C::AND: case C::OR: case C::NOT: boole(cmd); break;
+            case C::LT: case C::GT: case C::LE: case C::GE: case C::EQ: case C::NE:
+                dblrelop(cmd); break;
+            case C::STREQ: case C::STRNE: case C::STRLT: case C::STRLE: case C::STRGT: case C::STRGE:
+                strrelop(cmd); break;
+            case C::CONCAT: concat(); break;
+
+            // Symbols, subroutines and arrays.
+            case C::PUSHSYMLIST: pushsymlist(); break;
+            case C::POPSYMLIST: popsymlist(); break;
+            case C::MAKELOCAL: makelocal(cmd); break;
+            case C::MAKESTATIC: makestatic(cmd); break;
+            case C::NUMPARAM: numparam(cmd); break;
+            case C::REQUIRE: require(cmd); break;
+            case C::CLEARREFS: clearrefs(cmd); break;
+            case C::RETVAL: retval(cmd); break;
+            case C::ARRAYLINK: arraylink(cmd); break;
+            case C::PUSHARRAYREF: pusharrayref(cmd); break;
+            case C::FUNCTION_OR_ARRAY: case C::STRINGFUNCTION_OR_ARRAY:
+                function_or_array(cmd); continue;  // the rewritten record runs next
+            case C::DIM: dim(cmd); break;
+            case C::DOARRAY: doarray(cmd); break;
+            case C::ARRAYDIMENSION: case C::ARRAYSIZE: query_array(cmd); break;
+
+            // Built-in functions.
+            case C::FUNCTION: function(cmd, app); break;
+
+            // Input and output.
+            case C::PRINT: print(cmd); break;
+            case C::ONESTRING: onestring(static_cast<const char*>(cmd->payload)); break;
+            case C::cPUSHSTREAM: push_switch(cmd); break;
+            case C::cPOPSTREAM: pop_switch(); break;
+            case C::COLOUR: colour(cmd); break;
+
+            // Kinds whose handlers are not part of this build yet.
+            case C::BIND:
+            case C::TOKEN: case C::TOKEN2: case C::TOKENALT: case C::TOKENALT2:
+            case C::SPLIT: case C::SPLIT2: case C::SPLITALT: case C::SPLITALT2:
+            case C::CHANGESTRING: case C::GLOB: case C::WAIT: case C::BELL:
+            case C::POKE: case C::POKEFILE: case C::READ: case C::RESTORE: case C::QRESTORE:
+            case C::READDATA: case C::OPEN: case C::CHECKOPEN: case C::CHECKSEEK: case C::CLOSE:
+            case C::SEEK: case C::SEEK2: case C::TESTEOF: case C::MOVE: case C::CLEARSCR:
+            case C::CHKPROMPT: case C::PUTCHAR:
+            case C::OPENWIN ... C::DRAWCURVE:
+            case C::FIRST_COMMAND: case C::LAST_COMMAND:
+                not_implemented(cmd);
+                break;
+        }
+        current = current->next;
+    }
+    report_end();
+}

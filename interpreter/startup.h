@@ -1,0 +1,17 @@
+// Start-up, run-time compilation and the documentation lines.
+#pragma once
+
+struct Command;
+
+void initialize();
+int mmain(int argc, char** argv, void* app);
+
+void create_exception(int flag);
+void create_execute(int is_string);
+void create_docu(const char* text);
+void create_docu_array();
+
+// Handlers.
+void exception(Command* cmd);
+void compile();
+void execute(Command* cmd);

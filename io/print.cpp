@@ -1,0 +1,85 @@
+// The output side of PRINT. Every item is written and flushed on its own, so
+// output interleaves correctly with standard error, child processes and
+// other streams.
+#include "io/print.h"
+
+#include <cstdio>
+
+#include "builtins/function.h"
+#include "interpreter/command.h"
+#include "interpreter/diagnostics.h"
+#include "interpreter/messages.h"
+#include "interpreter/stack.h"
+#include "io/stream.h"
+
+int prompted = 0;
+int curinized = 0;
+
+// Kind of the item printed last, over all streams and statements: a number
+// right after a number is set off by one space.
+static int last = 'n';
+
+void format_number(double x, char* buffer) {
+    // The bounds are excluded: 2147483647 itself prints as 2.14748e+09.
+    if (x > -2147483648.0 && x < 2147483647.0 && x == truncate_int(x)) {
+        snprintf(buffer, NUMBER_TEXT_SIZE, "%ld", static_cast<long>(truncate_int(x)));
+    } else {
+        snprintf(buffer, NUMBER_TEXT_SIZE, "%g", x);
+    }
+}
+
+void print(Command* cmd) {
+    if (!checkstream()) return;
+    int kind = cmd->int_arg2;
+    switch (kind) {
+    case 'd': {
+        double x = pop(STACK_NUMBER)->value;
+        char text[NUMBER_TEXT_SIZE + 1];
+        char* number = text;
+        if (last == 'd') *number++ = ' ';
+        format_number(x, number);
+        onestring(text);
+        break;
+    }
+    case 's': {
+        const char* text = pop(STACK_STRING)->text;
+        onestring(text ? text : "");
+        break;
+    }
+    case 'u':
+    case 'U':
+        // Formatted numbers arrive with the number formatter.
+        if (kind == 'U') pop(STACK_STRING);
+        pop(STACK_STRING);
+        pop(STACK_NUMBER);
+        not_implemented(cmd);
+        kind = 'd';
+        break;
+    case 'n':
+        onestring("\n");
+        break;
+    case 't':
+        onestring("\t");
+        break;
+    default:
+        not_implemented(cmd);
+        return;
+    }
+    last = kind;
+}
+
+void onestring(const char* text) {
+    if (!checkstream()) return;
+    fputs(text, coutstr);
+    fflush(coutstr);
+    prompted = 1;
+}
+
+void colour(Command* cmd) {
+    if (!curinized) {
+        if (cmd->int_arg != 0) errorf(ERROR, M_NEED_CLEAR_SCREEN);
+        return;
+    }
+    // Attributes of the full-screen terminal arrive with the terminal.
+    if (cmd->int_arg != 0) not_implemented(cmd);
+}
