@@ -11,6 +11,7 @@
 
 #include "builtins/function.h"
 #include "frontend/frontend.h"
+#include "interpreter/bind.h"
 #include "interpreter/command.h"
 #include "interpreter/diagnostics.h"
 #include "interpreter/memory.h"
@@ -159,7 +160,15 @@ static bool set_infolevel(const char* word) {
     return false;
 }
 
+// The running executable: the kernel knows it; the invocation name and the
+// PATH search are the fallback.
 static char* find_interpreter(const char* invocation) {
+    char self[PATH_MAX];
+    ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (n > 0) {
+        self[n] = '\0';
+        return my_strdup(self);
+    }
     if (access(invocation, R_OK) == 0) return my_strdup(invocation);
     const char* path = getenv("PATH");
     if (path && !strchr(invocation, '/')) {
@@ -216,7 +225,7 @@ static void parse_arguments(int argc, char** argv) {
     };
     for (size_t k = 0; k < words.size(); ++k) {
         const char* word = words[k].c_str();
-        if (rest_to_program) {
+        if (rest_to_program || is_bound) {
             program_arguments.push_back(my_strdup(word));
             continue;
         }
@@ -276,7 +285,10 @@ static void parse_arguments(int argc, char** argv) {
         }
         open_program(word);
     }
-    if (execute_text) {
+    if (is_bound) {
+        program_file = bound_program;
+        main_file_name = my_strdup(interpreter_path);
+    } else if (execute_text) {
         main_file_name = my_strdup("command line");
     } else if (!program_file) {
         interactive = 1;
@@ -313,6 +325,7 @@ int mmain(int argc, char** argv, void* app) {
     infolevel = WARNING;
     library_path[0] = '\0';
     interpreter_path = find_interpreter(argc > 0 ? argv[0] : "jov");
+    is_bound = isbound();
 
     parse_arguments(argc, argv);
 
@@ -346,7 +359,11 @@ int mmain(int argc, char** argv, void* app) {
     errorf(NOTE, M_READ_LINES, scanner_lines, commandcount);
     compilation_end = time(nullptr);
 
-    (void)to_bind;  // binding comes with bound programs
+    if (to_bind) {
+        if (mybind(to_bind)) errorf(INFO, M_BOUND_OK, interpreter_path, main_file_name, to_bind);
+        else errorf(ERROR, M_BOUND_FAILED, interpreter_path, main_file_name, to_bind);
+        end_it();
+    }
 
     if (errorlevel <= ERROR || check_compat) {
         program_state = 4;

@@ -32,6 +32,21 @@
 #define M_EXPECT_NUMERIC_FUNCTION "expecting the name of a numeric function (not '%s')"
 #define M_SUB_NOT_DEFINED        "subroutine '%s' not defined"
 
+// ---- bound programs and documentation
+#define M_NO_INTERPRETER_PATH    "interpreter_path is not set !"
+#define M_CANT_CHECK_BOUND       "Couldn't open '%s' to check, if it is bound: %s"
+#define M_NO_EMBEDDED_LENGTH     "Could not read length of embedded program"
+#define M_CANT_SEEK              "Couldn't seek within '%s': %s"
+#define M_DUMPING_EMBEDDED       "Dumping the embedded program, that will be executed:"
+#define M_END_OF_EMBEDDED        "End of program, that will be executed"
+#define M_BIND_INTERACTIVE       "cannot bind a program when called interactive"
+#define M_WILL_NOT_OVERWRITE     "will not overwrite '%s' with '%s'"
+#define M_COULD_NOT_READ         "could not open '%s' for reading: %s"
+#define M_COULD_NOT_WRITE        "could not open '%s' for writing: %s"
+#define M_BINDING                "binding %s and %s into %s"
+#define M_BOUND_OK               "Successfully bound '%s' and '%s' into '%s'"
+#define M_BOUND_FAILED           "could not bind '%s' and '%s' into '%s'"
+
 // ---- diagnostics
 #define M_SUB_CALLED_IN          "sub %s() called in %s,%d"
 #define M_EXECUTING_IN           "Executing in:"

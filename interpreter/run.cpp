@@ -3,6 +3,7 @@
 
 #include "builtins/function.h"
 #include "interpreter/array.h"
+#include "interpreter/bind.h"
 #include "interpreter/command.h"
 #include "interpreter/diagnostics.h"
 #include "interpreter/flow.h"
@@ -91,6 +92,7 @@ void run_it(void* app) {
             case C::BREAK: case C::MINOR_BREAK: mybreak(cmd); break;
             case C::CONTINUE: mycontinue(cmd); break;
             case C::ERROR: do_error(cmd); break;
+            case C::BIND: bind(cmd); break;
 
             // Values and operators.
             case C::DBLADD: case C::DBLMIN: case C::DBLMUL: case C::DBLDIV: case C::DBLPOW:
@@ -142,7 +144,6 @@ void run_it(void* app) {
             case C::COLOUR: colour(cmd); break;
 
             // Kinds whose handlers are not part of this build yet.
-            case C::BIND:
             case C::TOKEN: case C::TOKEN2: case C::TOKENALT: case C::TOKENALT2:
             case C::SPLIT: case C::SPLIT2: case C::SPLITALT: case C::SPLITALT2:
             case C::CHANGESTRING: case C::GLOB: case C::WAIT: case C::BELL:
