@@ -70,6 +70,9 @@ inline int truncate_int(double x) {
 }
 
 void create_function(int code);
+// CHANGESTRING (MID$(v, ...) = s$ and the like): int_arg is the code of the
+// matching substring function (FN_MID, FN_MID2, FN_LEFT or FN_RIGHT).
+void create_changestring(int code);
 
 // Handler of FUNCTION.
 void function(Command* cmd, void* app);

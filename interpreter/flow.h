@@ -16,10 +16,15 @@ void create_call(const char* name);
 void create_endfunction();
 void create_retval(int supplied, int expected);
 // flags: 1 USER_FUNCTION, 2 cSUBLINK (returns the record after it), 4 LABEL,
-// 8 compare only the part before "@".
+// 8 for RESTORE: the full name first, then only the part before "@", so that
+// a subroutine finds its own data labels and those of the main program (8
+// alone means 4 | 8).
 Command* search_label(const char* name, int flags);
 
+// GOTO, GOSUB and CALL resolve on first execution and become QGOTO, QGOSUB
+// and QCALL; a CALL made by FUNCTION_OR_ARRAY arrives with its target set.
 void jump(Command* cmd);
+// ret is the return entry just pushed on top of a call's arguments.
 void reshufflestack(StackEntry* ret);
 void myreturn(Command* cmd);
 void retval(Command* cmd);
@@ -45,6 +50,12 @@ void forcheck();
 void switch_compare();
 void next_case();
 void push_switch_mark();
+// int_arg entries on top stay; below them everything goes down to the switch
+// mark (int_arg2 0, mark included) or down to the return address the
+// following return pops (int_arg2 1: a gosub's before RETURN, else a
+// subroutine's).
 void clean_switch_mark(Command* cmd);
 void mybreak(Command* cmd);
+// A CONTINUE that leaves enclosing switches stays CONTINUE (cached_target
+// set, int_arg = switches to drop from the stack); any other becomes QGOTO.
 void mycontinue(Command* cmd);

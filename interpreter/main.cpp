@@ -253,7 +253,7 @@ static void parse_arguments(int argc, char** argv) {
             } else if (equal("-bind", word, 3)) {
                 to_bind = my_strdup(argument(k, M_NO_BIND_NAME));
             } else if (equal("-execute", word, 3)) {
-                execute_text = argument(k, M_NO_COMMANDS);
+                execute_text = my_strdup(argument(k, M_NO_COMMANDS));
             } else if (equal("-librarypath", word, 4)) {
                 const char* dir = argument(k, M_NO_LIBPATH);
                 snprintf(library_path, 200, "%s", dir);
@@ -384,3 +384,5 @@ int mmain(int argc, char** argv, void* app) {
            static_cast<double>(execution_end - compilation_end));
     end_it();
 }
+
+time_t get_compilation_start() { return compilation_start; }

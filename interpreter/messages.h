@@ -155,9 +155,19 @@
 #define M_COULDNT_OPEN_LIBRARY   "couldn't open library '%s'"
 #define M_IMPORTING_FROM         "importing from file '%s'"
 #define M_SWITCHING_LIBRARY      "switching from '%s' to '%s'"
+#define M_IMPORT_AT_RUNTIME      "Could not import '%s': not possible in a text compiled at run time"
 
 // ---- built-in functions
 #define M_FUNCTION_NOT_IMPLEMENTED "function called but not implemented"
+// strings (the byte 0xB4 is the Latin-1 acute accent of the original text)
+#define M_CANT_CONVERT_CHAR      "can\xB4" "t convert %g to character"
+#define M_ONE_DIMENSIONAL_ONLY   "only one dimensional arrays allowed"
+#define M_GLOBBING               "globbing '%s' on '%s'"
+// number formatting and bases
+#define M_CANT_CONVERT_BASE      "Cannot convert base-%d numbers"
+#define M_NOT_BASE_NUMBER        "Not a base-%d number: '%s'"
+// system interaction
+#define M_COULDNT_EXECUTE        "couldn't execute '%s'"
 
 // ---- input and output
 #define M_INVALID_STREAM         "invalid stream: %d (can handle only streams from 1 to %d)"
@@ -167,3 +177,28 @@
 #define M_POPPING_STREAM         "popping %d from stack, switching to it"
 #define M_NEED_CLEAR_SCREEN      "need to call 'clear screen' first"
 #define M_INVALID_FORMAT         "'%s' is not a valid format"
+// files and streams
+#define M_STREAM_IN_USE          "stream already in use"
+#define M_INVALID_FILEMODE       "'%s' is not a valid filemode"
+#define M_MAX_OPEN_FILES         "reached maximum number of open files"
+#define M_INVALID_STREAM_NUMBER  "invalid stream number %d"
+#define M_CANT_POSITION          "could not position stream %d to byte %d"
+#define M_STREAM_NOT_OPEN        "stream %d not open"
+#define M_BAD_SEEK_MODE          "seek mode '%s' is none of begin,end,here"
+#define M_SEEK_TERMINAL          "stream %d is the terminal and cannot be positioned"
+#define M_STREAM_NOT_OPENED      "stream %d not opened"
+#define M_STREAM_ALREADY_CLOSED  "stream %d already closed"
+#define M_WRITE_FAILED           "could not write to stream %d: %s"
+#define M_WRITE_STDOUT_FAILED    "could not write to standard output: %s"
+#define M_CLOSE_FAILED           "could not close stream %d: %s"
+// DATA, READ, RESTORE, PEEK and POKE
+#define M_OUT_OF_DATA            "run out of data items"
+#define M_DATA_TYPE_MISMATCH     "type of READ and DATA don't match"
+#define M_INVALID_POKE           "invalid poke"
+#define M_POKE_QUOTES            "don't use quotes when poking into file"
+#define M_INVALID_INFOLEVEL      "invalid infolevel"
+#define M_SWITCHING_INFOLEVEL    "switching infolevel to '%c'"
+#define M_POKE_NOT_FOR_WRITING   "Stream %d not open for writing"
+#define M_POKE_BYTE_RANGE        "stream poke out of byte range (0..255)"
+#define M_INVALID_PEEK           "invalid peek"
+#define M_PEEK_QUOTES            "don't use quotes when peeking into a file"

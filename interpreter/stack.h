@@ -45,6 +45,34 @@ StackEntry* push();
 // The entry just popped, still readable until the next push.
 StackEntry* pop(int requested);
 
+// Inline fast paths of push and pop for the hot handlers. They fall back to
+// the full routines whenever a slot has to be allocated, a stale text
+// released, the stack is empty or the kind does not match exactly.
+inline StackEntry* quick_push() {
+    StackEntry* s = stackhead;
+    if (s->above == nullptr || s->text != nullptr) return push();
+    stackhead = s->above;
+    return s;
+}
+
+inline StackEntry* quick_pop(int requested) {
+    StackEntry* s = stackhead;
+    if (s != stackroot) {
+        StackEntry* e = s->below;
+        if (e->kind == static_cast<uint32_t>(requested)) {
+            stackhead = e;
+            return e;
+        }
+    }
+    return pop(requested);
+}
+
+inline void quick_push_number(double value) {
+    StackEntry* s = quick_push();
+    s->kind = STACK_NUMBER;
+    s->value = value;
+}
+
 // Description of a kind for messages; buffer of at least 64 bytes.
 void stackdesc(int kind, char* buffer);
 

@@ -1,10 +1,13 @@
 // Start-up, run-time compilation and the documentation lines.
 #pragma once
+#include <ctime>
 
 struct Command;
 
 void initialize();
 int mmain(int argc, char** argv, void* app);
+// When compilation started: TIME$ counts the seconds of the run from here.
+time_t get_compilation_start();
 
 void create_exception(int flag);
 void create_execute(int is_string);

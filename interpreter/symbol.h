@@ -12,6 +12,8 @@ struct Symbol {
     char* name;      // qualified name
     void* data;      // string value (null until assigned) or Array record
     double value;    // numeric value
+    bool borrowed;   // name belongs to a Command record (lives for the run): never freed here
+    unsigned hash;   // of name: lookups compare it before the name itself
 };
 
 struct SymbolList {
@@ -32,6 +34,7 @@ void init_symbols();
 Symbol* get_sym(const char* name, int type, int mode);
 void pushsymlist();
 void popsymlist();
+// Records come from a pool and are recycled by popsymlist: never free() one.
 Symbol* create_symbol(int type, const char* name);
 void freesym(Symbol* s);
 void link_symbols(Symbol* s, Symbol* target);

@@ -10,6 +10,7 @@
 #include "interpreter/diagnostics.h"
 #include "interpreter/messages.h"
 #include "interpreter/stack.h"
+#include "io/files.h"
 #include "io/stream.h"
 
 int prompted = 0;
@@ -69,9 +70,9 @@ void print(Command* cmd) {
 }
 
 void onestring(const char* text) {
-    if (!checkstream()) return;
-    fputs(text, coutstr);
-    fflush(coutstr);
+    if (!text || !checkstream()) return;
+    // A full disk must not swallow output unnoticed.
+    if (fputs(text, coutstr) < 0 || fflush(coutstr) != 0) report_write_error(coutstr);
     prompted = 1;
 }
 

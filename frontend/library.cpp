@@ -1,0 +1,165 @@
+// Input installation and libraries: the main program, run-time texts and
+// imported library files as scanner input, one LibraryFile record per
+// compiled file, and the switches of compilation context between them.
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "frontend/frontend.h"
+#include "interpreter/bind.h"
+#include "interpreter/diagnostics.h"
+#include "interpreter/memory.h"
+#include "interpreter/messages.h"
+
+LibraryFile* currlib = nullptr;
+LibraryFile* libfile_first = nullptr;
+int inlib = 0;
+char library_path[200] = "";
+
+// Longest library name taken from an IMPORT.
+static constexpr size_t MAX_LIBRARY_NAME = 200;
+
+static LibraryFile* libfile_last = nullptr;
+// The record of each open nesting level; level 0 is the main program. The
+// level is -1 once the main program's input has ended.
+static LibraryFile* libfile_stack[MAX_INCLUDE_LEVELS];
+static int include_stack_ptr = -1;
+// Every record in import order, the main program first.
+static std::vector<LibraryFile*> libfile_chain;
+// Set by "IMPORT __END_OF_IMPORT" (bound programs): later IMPORTs do nothing.
+static bool end_of_import = false;
+
+// The short name of a library: the last path component up to its first "."
+// (a leading "." belongs to the name).
+static std::string short_name(const char* path) {
+    const char* start = path;
+    for (const char* p = path; *p; ++p)
+        if (*p == '/' || *p == '\\') start = p + 1;
+    const char* dot = *start ? strchr(start + 1, '.') : nullptr;
+    return dot ? std::string(start, dot) : std::string(start);
+}
+
+LibraryFile* new_file(const char* path, const char* name) {
+    for (LibraryFile* f = libfile_first; f; f = f->next) {
+        if (strcmp(f->path, path) == 0) return is_bound ? f : nullptr;
+    }
+    auto* f = static_cast<LibraryFile*>(my_calloc(1, sizeof(LibraryFile)));
+    f->path = my_strdup(path);
+    f->path_length = static_cast<int>(strlen(path));
+    f->name = my_strdup(name ? name : short_name(path).c_str());
+    f->name_length = static_cast<int>(strlen(f->name));
+    f->saved_line = 1;
+    if (libfile_last) libfile_last->next = f;
+    else libfile_first = f;
+    libfile_last = f;
+    return f;
+}
+
+void open_main(FILE* file, const char* text, const char* main_name) {
+    scanner_start();
+    if (text) scanner_use_text(text);
+    else scanner_use_file(file);
+    include_stack_ptr = 0;
+    LibraryFile* main = new_file(main_name ? main_name : "", "main");
+    libfile_stack[0] = main;
+    libfile_chain.assign(1, main);
+    currlib = main;
+    inlib = 0;
+}
+
+void open_string(const char* text) {
+    scanner_start();
+    scanner_use_text(text);
+}
+
+FILE* open_library(const char* name, std::string& path_out) {
+    static const char quotes[] = " \"'`";
+    while (*name && strchr(quotes, *name)) ++name;
+    size_t length = strcspn(name, quotes);
+    if (length > MAX_LIBRARY_NAME) length = MAX_LIBRARY_NAME;
+    std::string lib(name, length);
+
+    if (lib.find('.') != std::string::npos) {
+        errorf(ERROR, M_LIBNAME_HAS_DOT, lib.c_str());
+        return nullptr;
+    }
+    if (lib == "main") {
+        error(ERROR, M_LIBNAME_MAIN);
+        return nullptr;
+    }
+    path_out = lib + ".jov";
+    if (FILE* f = fopen(path_out.c_str(), "r")) return f;
+
+    path_out = library_path;
+    if (!path_out.empty() && path_out.back() != '/' && path_out.back() != '\\') path_out += '/';
+    path_out += lib + ".jov";
+    if (FILE* f = fopen(path_out.c_str(), "r")) return f;
+
+    errorf(ERROR, M_COULDNT_OPEN_LIBRARY, path_out.c_str());
+    return nullptr;
+}
+
+int import_lib(const char* text) {
+    while (*text && strchr(" \t\v\f\r\n", *text)) ++text;
+    if (strcmp(text, "__END_OF_IMPORT") == 0) end_of_import = true;
+    if (end_of_import) return 1;
+    // A text compiled at run time has no file of its own to return to.
+    if (include_stack_ptr < 0) {
+        errorf(ERROR, M_IMPORT_AT_RUNTIME, text);
+        return 0;
+    }
+    libfile_stack[include_stack_ptr]->saved_line = yylineno;
+    if (include_stack_ptr + 1 >= MAX_INCLUDE_LEVELS) {
+        errorf(ERROR, M_NESTED_TOO_DEEP, text);
+        return 0;
+    }
+
+    // A bound program carries its libraries in its own text, one after the
+    // other: nothing is opened.
+    FILE* file = nullptr;
+    std::string path = text;
+    if (!is_bound) {
+        file = open_library(text, path);
+        if (!file) return 0;
+    }
+    LibraryFile* record = nullptr;
+    if (libfile_chain.size() + 1 > MAX_LIBRARIES - 1) {
+        errorf(ERROR, M_TOO_MANY_LIBRARIES, MAX_LIBRARIES);
+    } else if (!(record = new_file(path.c_str(), nullptr))) {
+        errorf(ERROR, M_ALREADY_IMPORTED, path.c_str());
+    }
+    if (!record) {
+        if (file) fclose(file);
+        return 0;
+    }
+
+    ++include_stack_ptr;
+    libfile_stack[include_stack_ptr] = record;
+    libfile_chain.push_back(record);
+    if (!is_bound) {
+        scanner_push_file(file);
+        if (infolevel >= NOTE) errorf(NOTE, M_IMPORTING_FROM, path.c_str());
+    }
+    return 1;
+}
+
+int end_of_library() {
+    if (include_stack_ptr < 0) return 0;
+    --include_stack_ptr;
+    if (include_stack_ptr < 0) return 0;
+    if (!is_bound) scanner_pop_file();
+    return 1;
+}
+
+void switchlib() {
+    if (include_stack_ptr < 0) return;
+    LibraryFile* next = libfile_stack[include_stack_ptr];
+    if (infolevel >= DEBUG)
+        errorf(DEBUG, M_SWITCHING_LIBRARY, currlib ? currlib->name : "", next->name);
+    currlib = next;
+    yylineno = next->saved_line;
+    // In a bound program the main program itself follows its libraries at
+    // a raised level; it is still the main program.
+    inlib = include_stack_ptr > 0 && strcmp(next->name, "main") != 0;
+}

@@ -1,0 +1,475 @@
+// The parser: the command sequences emitted for the statements and
+// expressions, compared with the sequences the interpreter's handlers are
+// written against. Generated labels are shown as L1, L2 ... in order of
+// first appearance, so the sequences do not depend on the label counter.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
+
+#include "frontend/frontend.h"
+#include "interpreter/command.h"
+#include "interpreter/diagnostics.h"
+#include "interpreter/flow.h"
+#include "interpreter/stack.h"
+#include "interpreter/state.h"
+#include "interpreter/symbol.h"
+
+namespace {
+
+using C = CommandType;
+
+// Kinds whose int_arg2 is a letter.
+bool letter_kind(C t) {
+    return t == C::PRINT || t == C::DIM || t == C::POKE || t == C::POKEFILE || t == C::READ ||
+           t == C::READDATA || t == C::DATA;
+}
+
+bool text_payload(C t) {
+    switch (t) {
+        case C::GOTO: case C::GOSUB: case C::CALL: case C::LABEL: case C::USER_FUNCTION:
+        case C::cSUBLINK: case C::PUSHSTR: case C::DOCU: case C::EXECUTE: case C::EXECUTE_STR:
+        case C::RESTORE:
+            return true;
+        default:
+            return false;
+    }
+}
+
+class Parser : public ::testing::Test {
+protected:
+    std::string err;
+
+    void SetUp() override {
+        init_diagnostics();
+        init_symbols();
+        init_stack();
+        init_commands();
+        labelroot = labelhead = nullptr;
+        in_loop = 0;
+        function_type = 0;
+        missing_endif = missing_next = missing_wend = missing_until = missing_loop = missing_endsub = 0;
+        fi_pending = 0;
+        yylineno = 1;
+        infolevel = WARNING;
+        check_compat = 0;
+        program_state = 2;
+        close_switches();
+    }
+    void TearDown() override {
+        program_state = 0;
+        close_switches();
+    }
+    // An abandoned parse leaves its SWITCH open.
+    static void close_switches() {
+        while (get_switch_id()) pop_switch_id();
+    }
+
+    // Parses text as a main program; the result of the parser.
+    int parse(const std::string& text) {
+        static int run = 0;
+        std::string name = "parser_case_" + std::to_string(++run) + ".jov";
+        open_main(nullptr, text.c_str(), name.c_str());
+        testing::internal::CaptureStderr();
+        // A report about the line reported last leaves the location out:
+        // make sure the first report of this parse shows it.
+        yylineno = -1;
+        error(WARNING, "forget the location");
+        testing::internal::GetCapturedStderr();
+        init_diagnostics();
+        yylineno = 1;
+        testing::internal::CaptureStderr();
+        int result = parse_program();
+        err = testing::internal::GetCapturedStderr();
+        return result;
+    }
+
+    // The emitted commands, one per line: the kind, the name, the payload
+    // and the integer arguments that are set.
+    static std::string dump() {
+        std::map<std::string, std::string> labels;
+        auto label = [&](const char* name) -> std::string {
+            if (strncmp(name, "***", 3) != 0) return name;
+            auto it = labels.find(name);
+            if (it != labels.end()) return it->second;
+            std::string l = "L" + std::to_string(labels.size() + 1);
+            labels[name] = l;
+            return l;
+        };
+        std::string out;
+        for (Command* c = cmdroot; c && c != cmdhead; c = c->next) {
+            std::string line = explain(c->type);
+            // Kinds without a display name of their own.
+            if (c->type == C::STRLT) line = "STRLT";
+            if (c->type == C::CHKPROMPT) line = "CHKPROMPT";
+            if (c->name) line += std::string(" ") + c->name;
+            if (c->type == C::PUSHDBL || (c->type == C::DATA && c->int_arg2 == 'd')) {
+                char b[32];
+                snprintf(b, sizeof b, " %g", *static_cast<double*>(c->payload));
+                line += b;
+            } else if ((text_payload(c->type) || c->type == C::DATA) && c->payload) {
+                line += " '" + label(static_cast<const char*>(c->payload)) + "'";
+            }
+            if (c->type == C::BREAK_MARK) {
+                int minor = (c->int_arg2 & 15) - 2, major = ((c->int_arg2 >> 4) & 15) - 2;
+                line += "(" + std::to_string(minor) + "," + std::to_string(major) + ")";
+            } else {
+                if (c->int_arg) line += " a=" + std::to_string(c->int_arg);
+                if (c->int_arg2) {
+                    if (letter_kind(c->type)) line += std::string(" b=") + static_cast<char>(c->int_arg2);
+                    else line += " b=" + std::to_string(c->int_arg2);
+                }
+            }
+            out += line + "\n";
+        }
+        return out;
+    }
+
+    // The commands of one program, which must parse without a message.
+    std::string compiled(const std::string& text) {
+        int result = parse(text);
+        EXPECT_EQ(result, 0) << text << "\n" << err;
+        EXPECT_EQ(err, "") << text;
+        return dump();
+    }
+};
+
+// Commands of a PRINT of one number, without the bracket around it.
+const char* const PRINT_OUT = "PUSHDBL 1234\ncPUSHSTREAM\n";
+const char* const PRINT_END = "COLOUR\nPRINT b=n\ncPOPSTREAM\n";
+
+std::string print_of(const std::string& item) { return PRINT_OUT + item + "PRINT b=d\n" + PRINT_END; }
+
+TEST_F(Parser, OperatorPrecedenceAndGrouping) {
+    struct { const char* expr; const char* code; } cases[] = {
+        {"1 + 2 * 3 ^ 2", "PUSHDBL 1\nPUSHDBL 2\nPUSHDBL 3\nPUSHDBL 2\nDBLPOW\nDBLMUL\nDBLADD\n"},
+        {"10 - 4 - 3", "PUSHDBL 10\nPUSHDBL 4\nDBLMIN\nPUSHDBL 3\nDBLMIN\n"},
+        {"2 ^ 3 ^ 2", "PUSHDBL 2\nPUSHDBL 3\nDBLPOW\nPUSHDBL 2\nDBLPOW\n"},
+        {"-2 ^ 2", "PUSHDBL 2\nNEGATE\nPUSHDBL 2\nDBLPOW\n"},
+        {"2 ^ -1", "PUSHDBL 2\nPUSHDBL 1\nNEGATE\nDBLPOW\n"},
+        {"1 < 2 = 2", "PUSHDBL 1\nPUSHDBL 2\nPUSHDBL 2\nEQ\nLT\n"},
+        {"1 = 2 < 3", "PUSHDBL 1\nPUSHDBL 2\nEQ\nPUSHDBL 3\nLT\n"},
+        {"1 <> 2 >= 3", "PUSHDBL 1\nPUSHDBL 2\nPUSHDBL 3\nGE\nNE\n"},
+        {"1 >= 2 <= 3", "PUSHDBL 1\nPUSHDBL 2\nPUSHDBL 3\nLE\nGE\n"},
+        {"1 < 2 > 3", "PUSHDBL 1\nPUSHDBL 2\nPUSHDBL 3\nGT\nLT\n"},
+        {"NOT a = b", "PUSHDBLSYM main.a\nPUSHDBLSYM main.b\nEQ\nNOT\n"},
+        {"NOT a + 1", "PUSHDBLSYM main.a\nPUSHDBL 1\nDBLADD\nNOT\n"},
+        {"! a AND b", "PUSHDBLSYM main.a\nNOT\nANDSHORT\nGOTO 'L1'\nPUSHDBLSYM main.b\nLABEL 'L1'\nAND\n"},
+        {"a OR b AND c",
+         "PUSHDBLSYM main.a\nORSHORT\nGOTO 'L1'\nPUSHDBLSYM main.b\nANDSHORT\nGOTO 'L2'\n"
+         "PUSHDBLSYM main.c\nLABEL 'L2'\nAND\nLABEL 'L1'\nOR\n"},
+        {"a$ = b$ AND x > 1",
+         "PUSHSTRSYM main.a$\nPUSHSTRSYM main.b$\nSTREQ\nANDSHORT\nGOTO 'L1'\nPUSHDBLSYM main.x\n"
+         "PUSHDBL 1\nGT\nLABEL 'L1'\nAND\n"},
+        {"a$ + b$ = c$", "PUSHSTRSYM main.a$\nPUSHSTRSYM main.b$\nCONCAT\nPUSHSTRSYM main.c$\nSTREQ\n"},
+        {"\"a\" < \"b\"", "PUSHSTR 'a'\nPUSHSTR 'b'\nSTRLT\n"},
+        {"AND(6, 3) + XOR(1, 2)", "PUSHDBL 6\nPUSHDBL 3\nFUNCTION a=64\nPUSHDBL 1\nPUSHDBL 2\nFUNCTION a=66\nDBLADD\n"},
+        {"6 AND (3)", "PUSHDBL 6\nANDSHORT\nGOTO 'L1'\nPUSHDBL 3\nLABEL 'L1'\nAND\n"},
+    };
+    for (auto& c : cases) {
+        SetUp();
+        EXPECT_EQ(compiled(std::string("print ") + c.expr), print_of(c.code)) << c.expr;
+    }
+}
+
+TEST_F(Parser, CallsArraysAndBuiltins) {
+    struct { const char* expr; const char* code; } cases[] = {
+        {"f(1, a$)", "PUSHFREE\nPUSHDBL 1\nPUSHSTRSYM main.a$\nFUNCTION_OR_ARRAY main.f\n"},
+        {"f(a())", "PUSHFREE\nPUSHFREE\nFUNCTION_OR_ARRAY main.a\nFUNCTION_OR_ARRAY main.f\n"},
+        {"lib.f()", "PUSHFREE\nFUNCTION_OR_ARRAY lib.f\n"},
+        {"len(g$(2))", "PUSHFREE\nPUSHDBL 2\nSTRINGFUNCTION_OR_ARRAY main.g$\nFUNCTION a=22\n"},
+        {"arraydim(a$())", "PUSHARRAYREF main.a$ a=2\nARRAYDIMENSION\n"},
+        {"arraysize(m(), 2)", "PUSHARRAYREF main.m a=4\nPUSHDBL 2\nARRAYSIZE\n"},
+        {"token(s$, t$(), \",\")", "PUSHSTRSYM main.s$\nPUSHARRAYREF main.t$ a=2\nPUSHSTR ','\nTOKEN2\n"},
+        {"ran() + ran(6)", "FUNCTION\nPUSHDBL 6\nFUNCTION a=29\nDBLADD\n"},
+        {"peek(\"x\") + peek(#1) + tell(2)", "PUSHSTR 'x'\nFUNCTION a=16\nPUSHDBL 1\nFUNCTION a=18\nDBLADD\nPUSHDBL 2\nFUNCTION a=19\nDBLADD\n"},
+        {"eof(#3)", "PUSHDBL 3\nTESTEOF\n"},
+        {"instr(a$, \"b\", 2)", "PUSHSTRSYM main.a$\nPUSHSTR 'b'\nPUSHDBL 2\nFUNCTION a=93\n"},
+        {"open(#2, \"f\", \"r\")", "PUSHDBL 2\nPUSHSTR 'f'\nPUSHSTR 'r'\nOPEN b=3\n"},
+        {"open(\"f\")", "PUSHSTR 'f'\nOPEN\n"},
+        {"execute(\"f\", 1)", "PUSHFREE\nPUSHSTR 'f'\nPUSHDBL 1\nEXECUTE 'main.'\nSWAP\nPOP\n"},
+        {"glob(a$, \"*\")", "PUSHSTRSYM main.a$\nPUSHSTR '*'\nGLOB\n"},
+    };
+    for (auto& c : cases) {
+        SetUp();
+        EXPECT_EQ(compiled(std::string("print ") + c.expr), print_of(c.code)) << c.expr;
+    }
+}
+
+TEST_F(Parser, StringFunctions) {
+    struct { const char* expr; const char* code; } cases[] = {
+        {"inkey$ + inkey$() + inkey$(2)",
+         "PUSHDBL -1\nFUNCTION a=7\nPUSHDBL -1\nFUNCTION a=7\nCONCAT\nPUSHDBL 2\nFUNCTION a=7\nCONCAT\n"},
+        {"date$ + time$()", "FUNCTION a=1\nFUNCTION a=2\nCONCAT\n"},
+        {"mid$(a$, 2) + mid$(a$, 2, 3)",
+         "PUSHSTRSYM main.a$\nPUSHDBL 2\nFUNCTION a=76\nPUSHSTRSYM main.a$\nPUSHDBL 2\nPUSHDBL 3\nFUNCTION a=92\nCONCAT\n"},
+        {"str$(1, \"#\", \",.\")", "PUSHDBL 1\nPUSHSTR '#'\nPUSHSTR ',.'\nFUNCTION a=95\n"},
+        {"getscreen$(1, 2 to 3, 4)", "PUSHDBL 1\nPUSHDBL 2\nPUSHDBL 3\nPUSHDBL 4\nFUNCTION a=102\n"},
+        {"token$(v$)", "PUSHSTRPTR main.v$\nTOKENALT\n"},
+        {"split$(v$(1), \",\")", "PUSHFREE\nPUSHDBL 1\nDOARRAY main.v$ a=-1 b=4\nPUSHSTR ','\nSPLITALT2\n"},
+        {"execute$(\"f$\")", "PUSHFREE\nPUSHSTR 'f$'\nEXECUTE$ 'main.'\nSWAP\nPOP\n"},
+    };
+    for (auto& c : cases) {
+        SetUp();
+        std::string code = std::string(PRINT_OUT) + c.code + "PRINT b=s\n" + PRINT_END;
+        EXPECT_EQ(compiled(std::string("print ") + c.expr), code) << c.expr;
+    }
+}
+
+TEST_F(Parser, IfElsifElse) {
+    EXPECT_EQ(compiled("if a then\nx = 1\nelsif b\nx = 2\nelse\nx = 3\nendif"),
+              "PUSHDBLSYM main.a\nDECIDE\nGOTO 'L1'\n"
+              "PUSHDBL 1\nPOPDBLSYM main.x\nGOTO 'L2'\nLABEL 'L1'\n"
+              "PUSHDBLSYM main.b\nDECIDE\nGOTO 'L3'\n"
+              "PUSHDBL 2\nPOPDBLSYM main.x\nGOTO 'L2'\nLABEL 'L3'\n"
+              "PUSHDBL 3\nPOPDBLSYM main.x\nLABEL 'L2'\n");
+    SetUp();
+    EXPECT_EQ(compiled("if a x = 1 : y = 2\nz = 3"),
+              "PUSHDBLSYM main.a\nDECIDE\nGOTO 'L1'\n"
+              "PUSHDBL 1\nPOPDBLSYM main.x\nPUSHDBL 2\nPOPDBLSYM main.y\nLABEL 'L1'\n"
+              "PUSHDBL 3\nPOPDBLSYM main.z\n");
+}
+
+TEST_F(Parser, Loops) {
+    EXPECT_EQ(compiled("while (a) x = 1 : wend"),
+              "CONTINUE_HERE\nBREAK_MARK(0,1)\nLABEL 'L1'\nPUSHDBLSYM main.a\nDECIDE\nGOTO 'L2'\n"
+              "PUSHDBL 1\nPOPDBLSYM main.x\nGOTO 'L1'\nLABEL 'L2'\nBREAK_MARK(0,-1)\nBREAK_HERE\n");
+    SetUp();
+    EXPECT_EQ(compiled("repeat : x = 1 : until (a)"),
+              "CONTINUE_HERE\nBREAK_MARK(0,1)\nLABEL 'L1'\nPUSHDBL 1\nPOPDBLSYM main.x\n"
+              "PUSHDBLSYM main.a\nDECIDE\nGOTO 'L1'\nBREAK_MARK(0,-1)\nBREAK_HERE\n");
+    SetUp();
+    EXPECT_EQ(compiled("do : break : loop"),
+              "CONTINUE_HERE\nBREAK_MARK(0,1)\nLABEL 'L1'\nBREAK\nGOTO 'L1'\nBREAK_MARK(0,-1)\nBREAK_HERE\n");
+    SetUp();
+    EXPECT_EQ(compiled("for i = 1 to n step 2 : continue : next i"),
+              "RESETSKIPONCE\nLABEL 'L1'\nCONTINUE_HERE\nBREAK_MARK(0,1)\n"
+              "PUSHDBL 1\nPUSHDBLSYM main.n\nPUSHDBL 2\n"
+              "SKIPONCE\nGOTO 'L2'\nSTARTFOR\nPOPDBLSYM main.i\n"
+              "LABEL 'L2'\nPUSHDBLSYM main.i\nFORINCREMENT\nPOPDBLSYM main.i\n"
+              "PUSHDBLSYM main.i\nFORCHECK\nDECIDE\nGOTO 'L3'\n"
+              "CONTINUE\n"
+              "GOTO 'L1'\nLABEL 'L3'\nBREAK_MARK(0,-1)\nBREAK_HERE\n");
+    SetUp();
+    // Without STEP the step is 1; NEXT alone closes the innermost FOR.
+    std::string plain = compiled("for i = 1 to 2 : next");
+    EXPECT_NE(plain.find("PUSHDBL 1\nPUSHDBL 2\nPUSHDBL 1\nSKIPONCE\n"), std::string::npos) << plain;
+}
+
+TEST_F(Parser, Switch) {
+    EXPECT_EQ(compiled("switch a$\ncase \"x\": y = 1\ncase \"z\"\nbreak\ndefault\ny = 2\nend switch"),
+              "PUSH_SWITCH_MARK\nBREAK_MARK(0,1)\nCONTINUE_CORRECTION\nPUSHSTRSYM main.a$\n"
+              "BREAK_MARK(-1,0)\nBREAK_HERE\nPUSHSTR 'x'\nSWITCH_COMPARE\nDECIDE\nMINOR_BREAK\nBREAK_MARK(1,0)\n"
+              "PUSHDBL 1\nPOPDBLSYM main.y\nNEXT_CASE\n"
+              "BREAK_MARK(-1,0)\nBREAK_HERE\nPUSHSTR 'z'\nSWITCH_COMPARE\nDECIDE\nMINOR_BREAK\nBREAK_MARK(1,0)\n"
+              "BREAK\nNEXT_CASE\n"
+              "BREAK_MARK(-1,0)\nBREAK_HERE\nPUSHDBL 2\nPOPDBLSYM main.y\n"
+              "BREAK_MARK(-1,0)\nBREAK_HERE\nBREAK_MARK(0,-1)\nBREAK_HERE\nCLEAN_SWITCH_MARK\n");
+}
+
+TEST_F(Parser, SubroutineDefinitionAndReturns) {
+    EXPECT_EQ(compiled("export sub f$(a, b$, c(), d$())\nswitch a\ncase 1: return \"x\"\nend switch\n"
+                       "return\nend sub"),
+              "GOTO 'L1'\nUSER_FUNCTION 'main.f$'\nPUSHSYMLIST\nCLEARREFS\nNUMPARAM main.numparams\n"
+              "REQUIRE a=3\nMAKELOCAL main.a a=1\nPOPDBLSYM main.a\n"
+              "REQUIRE a=1\nMAKELOCAL main.b$\nPOPSTRSYM main.b$\n"
+              "REQUIRE a=4\nARRAYLINK main.c a=4\n"
+              "REQUIRE a=2\nARRAYLINK main.d$ a=2\n"
+              "REQUIRE a=8\nPOP\n"
+              "PUSH_SWITCH_MARK\nBREAK_MARK(0,1)\nCONTINUE_CORRECTION\nPUSHDBLSYM main.a\n"
+              "BREAK_MARK(-1,0)\nBREAK_HERE\nPUSHDBL 1\nSWITCH_COMPARE\nDECIDE\nMINOR_BREAK\nBREAK_MARK(1,0)\n"
+              "PUSHSTR 'x'\nCLEAN_SWITCH_MARK a=1 b=1\nCLEARREFS\nPOPSYMLIST\nRETVAL a=2 b=2\nRET_FROM_FUN\n"
+              "NEXT_CASE\nBREAK_MARK(-1,0)\nBREAK_HERE\nBREAK_MARK(0,-1)\nBREAK_HERE\nCLEAN_SWITCH_MARK\n"
+              "CLEARREFS\nPOPSYMLIST\nRETVAL b=2\nRET_FROM_FUN\n"
+              "CLEARREFS\nPOPSYMLIST\nRETVAL b=2\nRET_FROM_FUN\nEND_FUNCTION\nLABEL 'L1'\n");
+    // Every closing CLEARREFS chains to the head of the body's references.
+    Command* head = nullptr;
+    int closing = 0;
+    for (Command* c = cmdroot; c != cmdhead; c = c->next) {
+        if (c->type != C::CLEARREFS) continue;
+        if (!head) head = c;
+        else {
+            EXPECT_EQ(c->next_named, head);
+            ++closing;
+        }
+    }
+    EXPECT_EQ(closing, 3);
+    EXPECT_EQ(function_type, 0);
+    EXPECT_STREQ(current_function, "main.f$");
+}
+
+TEST_F(Parser, ReturnOutsideSubroutines) {
+    EXPECT_EQ(compiled("gosub x\nend\nlabel x\nreturn"),
+              "GOSUB 'main.x'\nEND\nLABEL 'main.x'\nRETURN\n");
+    SetUp();
+    EXPECT_EQ(parse("return 5\nprint 1"), 1);
+    EXPECT_NE(err.find("line 1: can not return value"), std::string::npos) << err;
+}
+
+TEST_F(Parser, LabelsInsideSubroutinesArePrivate) {
+    std::string code = compiled("sub s()\nlabel here\ngoto here\non 1 gosub here, 20\nrestore here\nend sub\ngoto here");
+    for (const char* line : {"LABEL 'main.here@main.s'\n", "GOTO 'main.here@main.s'\n",
+                             "PUSHDBL 1\nSKIPPER\nGOSUB 'main.here@main.s'\nFINDNOP\nGOSUB 'main.20@main.s'\nFINDNOP\nNOP\n",
+                             "RESTORE 'main.here@main.s'\n", "LABEL 'L1'\nGOTO 'main.here'\n"})
+        EXPECT_NE(code.find(line), std::string::npos) << line << " in\n" << code;
+}
+
+TEST_F(Parser, Declarations) {
+    EXPECT_EQ(compiled("dim a(3), b$(1, 2)"),
+              "PUSHFREE\nPUSHDBL 3\nDIM main.a a=-1 b=D\nPUSHFREE\nPUSHDBL 1\nPUSHDBL 2\nDIM main.b$ a=-1 b=S\n");
+    SetUp();
+    std::string code = compiled("sub s()\nlocal x, y$, z(2)\nstatic n, t$(3)\nend sub");
+    EXPECT_NE(code.find("MAKELOCAL main.x a=1\nMAKELOCAL main.y$\nPUSHFREE\nPUSHDBL 2\nMAKELOCAL main.z a=3\n"
+                        "DIM main.z a=-1 b=d\nMAKESTATIC main.n@main.s a=1\nPUSHFREE\nPUSHDBL 3\n"
+                        "MAKESTATIC main.t$@main.s a=3\nDIM main.t$@main.s a=-1 b=S\n"),
+              std::string::npos)
+        << code;
+}
+
+TEST_F(Parser, AssignmentsAndStatementCalls) {
+    struct { const char* statement; const char* code; } cases[] = {
+        {"let x = 1", "PUSHDBL 1\nPOPDBLSYM main.x\n"},
+        {"a$(1, 2) = \"v\"", "PUSHFREE\nPUSHDBL 1\nPUSHDBL 2\nPUSHSTR 'v'\nDOARRAY main.a$ a=-1 b=3\n"},
+        {"a(i) = 2", "PUSHFREE\nPUSHDBLSYM main.i\nPUSHDBL 2\nDOARRAY main.a a=-1 b=1\n"},
+        {"f(1)", "PUSHFREE\nPUSHDBL 1\nCALL 'main.f'\nPOP\n"},
+        {"g$()", "PUSHFREE\nCALL 'main.g$'\nPOP\n"},
+        {"mid$(a$, 2, 1) = \"x\"", "PUSHSTRPTR main.a$\nPUSHDBL 2\nPUSHDBL 1\nPUSHSTR 'x'\nCHANGESTRING a=92\n"},
+        {"left$(b$(1), 2) = \"x\"", "PUSHFREE\nPUSHDBL 1\nDOARRAY main.b$ a=-1 b=4\nPUSHDBL 2\nPUSHSTR 'x'\nCHANGESTRING a=63\n"},
+        {"execute(\"f\", 1)", "PUSHFREE\nPUSHSTR 'f'\nPUSHDBL 1\nEXECUTE 'main.'\nPOP\nPOP\n"},
+        {"system(\"ls\")", "PUSHSTR 'ls'\nFUNCTION a=15\nPOP\n"},
+        {"inkey$", "PUSHDBL -1\nFUNCTION a=7\nPOP\n"},
+        {"exit", "PUSHDBL 0\nEXIT\n"},
+        {"on interrupt break", "EXCEPTION a=1\n"},
+        {"on interrupt continue", "EXCEPTION\n"},
+        {"on x goto a, 10", "PUSHDBLSYM main.x\nSKIPPER\nGOTO 'main.a'\nFINDNOP\nGOTO 'main.10'\nFINDNOP\nNOP\n"},
+        {"poke \"a\", 1: poke #2, \"s\"", "PUSHSTR 'a'\nPUSHDBL 1\nPOKE b=d\nPUSHDBL 2\nPUSHSTR 's'\nPOKEFILE b=S\n"},
+        {"putscreen a$, 1, 2", "PUSHSTRSYM main.a$\nPUSHDBL 1\nPUSHDBL 2\nPUTCHAR\n"},
+        {"wait 1: bell: clear screen", "PUSHDBL 1\nWAIT\nBELL\nCLEARSCR\n"},
+        {"compile \"x\": error \"e\": bind \"b\"", "PUSHSTR 'x'\nCOMPILE\nPUSHSTR 'e'\nERROR\nPUSHSTR 'b'\nBIND\n"},
+        {"10 doc some text", "LABEL 'main.10'\nDOCU 'some text'\n"},
+    };
+    for (auto& c : cases) {
+        SetUp();
+        EXPECT_EQ(compiled(c.statement), c.code) << c.statement;
+    }
+}
+
+TEST_F(Parser, FilesAndData) {
+    struct { const char* statement; const char* code; } cases[] = {
+        {"open #1, \"f\", \"w\"", "PUSHDBL 1\nPUSHSTR 'f'\nPUSHSTR 'w'\nOPEN b=3\nCHECKOPEN\n"},
+        {"open 1, \"f\"", "PUSHDBL 1\nPUSHSTR 'f'\nOPEN b=1\nCHECKOPEN\n"},
+        {"open \"f\" for reading as #n", "PUSHSTR 'f'\nPUSHDBLSYM main.n\nSWAP\nPUSHSTR 'r'\nOPEN b=3\nCHECKOPEN\n"},
+        {"open \"f\" for writing as 2", "PUSHSTR 'f'\nPUSHDBL 2\nSWAP\nPUSHSTR 'w'\nOPEN b=3\nCHECKOPEN\n"},
+        {"close #1: close 2", "PUSHDBL 1\nCLOSE\nPUSHDBL 2\nCLOSE\n"},
+        {"seek #1, 5", "PUSHDBL 1\nPUSHDBL 5\nSEEK\nCHECKSEEK\n"},
+        {"seek 1, 5, \"end\"", "PUSHDBL 1\nPUSHDBL 5\nPUSHSTR 'end'\nSEEK2\nCHECKSEEK\n"},
+        {"data 1, -2.5, +3, \"s\"", "DATA 1 b=d\nDATA -2.5 b=d\nDATA 3 b=d\nDATA 's' b=s\n"},
+        {"read a, b$, c(1)",
+         "READDATA b=d\nPOPDBLSYM main.a\nREADDATA b=s\nPOPSTRSYM main.b$\nPUSHFREE\nPUSHDBL 1\nREADDATA b=d\n"
+         "DOARRAY main.c a=-1 b=1\n"},
+        {"restore", "RESTORE ''\n"},
+        {"restore 100", "RESTORE 'main.100'\n"},
+    };
+    for (auto& c : cases) {
+        SetUp();
+        EXPECT_EQ(compiled(c.statement), c.code) << c.statement;
+    }
+}
+
+TEST_F(Parser, PrintForms) {
+    struct { const char* statement; const char* code; } cases[] = {
+        {"print", "PUSHDBL 1234\ncPUSHSTREAM\nCOLOUR\nPRINT b=n\ncPOPSTREAM\n"},
+        {"print 1, \"a\";", "PUSHDBL 1234\ncPUSHSTREAM\nPUSHDBL 1\nPRINT b=d\nPUSHSTR 'a'\nPRINT b=s\nCOLOUR\ncPOPSTREAM\n"},
+        {"print 1,", "PUSHDBL 1234\ncPUSHSTREAM\nPUSHDBL 1\nPRINT b=d\nCOLOUR\nPRINT b=t\ncPOPSTREAM\n"},
+        {"? #f 1", "PUSHDBLSYM main.f\ncPUSHSTREAM\nPUSHDBL 1\nPRINT b=d\nCOLOUR\nPRINT b=n\ncPOPSTREAM\n"},
+        {"print #(n + 1)", "PUSHDBLSYM main.n\nPUSHDBL 1\nDBLADD\ncPUSHSTREAM\nCOLOUR\nPRINT b=n\ncPOPSTREAM\n"},
+        {"print x using \"##\", y using(\"#.#\", \",.\")",
+         "PUSHDBL 1234\ncPUSHSTREAM\nPUSHDBLSYM main.x\nPUSHSTR '##'\nPRINT b=u\nPUSHDBLSYM main.y\nPUSHSTR '#.#'\n"
+         "PUSHSTR ',.'\nPRINT b=U\nCOLOUR\nPRINT b=n\ncPOPSTREAM\n"},
+        {"print reverse 1", "COLOUR a=1\nPUSHDBL 1234\ncPUSHSTREAM\nPUSHDBL 1\nPRINT b=d\nCOLOUR\nPRINT b=n\ncPOPSTREAM\n"},
+        {"print colour(\"red\") at(1, 2);",
+         "PUSHSTR 'red'\nPUSHDBL 1\nPUSHDBL 2\nMOVE\nCOLOUR a=2\nPUSHDBL 1234\ncPUSHSTREAM\nCOLOUR\ncPOPSTREAM\n"},
+        {"print @(1, 2) color(\"red\", \"blue\");",
+         "PUSHDBL 1\nPUSHDBL 2\nPUSHSTR 'red'\nPUSHSTR 'blue'\nCOLOUR a=3\nMOVE\nPUSHDBL 1234\ncPUSHSTREAM\nCOLOUR\ncPOPSTREAM\n"},
+    };
+    for (auto& c : cases) {
+        SetUp();
+        EXPECT_EQ(compiled(c.statement), c.code) << c.statement;
+    }
+}
+
+TEST_F(Parser, InputForms) {
+    struct { const char* statement; const char* code; } cases[] = {
+        {"input a, b$",
+         "PUSHDBL 1234\ncPUSHSTREAM a=1\nPUSHSTR '?'\nPRINT b=s\nREAD b=d\nPOPDBLSYM main.a\nCHKPROMPT\n"
+         "READ b=s\nPOPSTRSYM main.b$\ncPOPSTREAM\n"},
+        {"line input at(1, 2) \"name: \" n$(3)",
+         "PUSHDBL 1\nPUSHDBL 2\nMOVE\nPUSHDBL 1234\ncPUSHSTREAM a=1\nPUSHSTR 'name: '\nPRINT b=s\n"
+         "PUSHFREE\nPUSHDBL 3\nREAD a=1 b=s\nDOARRAY main.n$ a=-1 b=3\ncPOPSTREAM\n"},
+        {"input #3 x", "PUSHDBL 3\ncPUSHSTREAM a=1\nREAD b=d\nPOPDBLSYM main.x\ncPOPSTREAM\n"},
+    };
+    for (auto& c : cases) {
+        SetUp();
+        EXPECT_EQ(compiled(c.statement), c.code) << c.statement;
+    }
+}
+
+TEST_F(Parser, CommandsCarryTheLineOfTheirStatement) {
+    compiled("x = 1\n\nif a then\n  y$ = \"two\nlines\"\nendif: z = 3 REM c\n# comment\nw = 4");
+    std::map<std::string, int> line_of;
+    for (Command* c = cmdroot; c != cmdhead; c = c->next)
+        if (c->type == C::POPDBLSYM || c->type == C::POPSTRSYM) line_of[c->name] = c->line;
+    EXPECT_EQ(line_of["main.x"], 1);
+    EXPECT_EQ(line_of["main.y$"], 4);
+    // The line end inside the string does not count.
+    EXPECT_EQ(line_of["main.z"], 5);
+    EXPECT_EQ(line_of["main.w"], 7);
+}
+
+TEST_F(Parser, CompileTimeMessages) {
+    struct { const char* program; int result; const char* message; } cases[] = {
+        {"print 1\nif a then\nprint 1\nthen", 1, "line 4: parse error at \"then\""},
+        {"print 1 +\nprint 2", 1, "line 1: parse error at end of line"},
+        {"print 1 \x01", 1, "parse error at \"0x01\""},
+        {"print \"a\tb\" )", 1, "parse error at \")\""},
+        {"for i = 1 to 2\nnext j\nprint", 1, "line 2: 'for' and 'next' do not match"},
+        {"for i = 1 to 2\nfor j = 1 to 2\n\n", 1, "2 next(s) are missing (last at line 2)"},
+        {"sub f()\nsub g()\nend sub\nend sub", 1, "nested functions not allowed"},
+        {"local x: print 1\nprint 2", 1, "line 1: no use for 'local' outside functions"},
+        {"print \"abc\nprint 2\n", 0, "String not terminated"},
+        {"if 1 then\nwhile (1)\n", 1, "1 wend(s) are missing (last at line 2)"},
+        {"do\nrepeat\n", 1, "1 until(s) are missing (last at line 2)"},
+        {"if 1 then\n do\n", 1, "1 loop(s) are missing (last at line 2)"},
+        {"sub f()\n", 1, "1 end-sub(s) are missing (last at line 1)"},
+        {"if 1 then\nif 2 then\nelse\n", 1, "2 endif(s) are missing (last at line 2)"},
+        {"switch 1\ncase 1\n", 1, "parse error at end of line"},
+    };
+    for (auto& c : cases) {
+        SetUp();
+        EXPECT_EQ(parse(c.program), c.result) << c.program << "\n" << err;
+        EXPECT_NE(err.find(c.message), std::string::npos) << c.program << "\n" << err;
+    }
+}
+
+TEST_F(Parser, ShortIfGovernsTheNextLineWhenItsConditionEndsTheLine) {
+    EXPECT_EQ(compiled("if a\nx = 1\ny = 2"),
+              "PUSHDBLSYM main.a\nDECIDE\nGOTO 'L1'\nPUSHDBL 1\nPOPDBLSYM main.x\nLABEL 'L1'\n"
+              "PUSHDBL 2\nPOPDBLSYM main.y\n");
+    // An explicit ENDIF closes the short IF; the line end's then closes the block.
+    SetUp();
+    EXPECT_EQ(compiled("if a then\nif b x = 1 endif\ny = 2"),
+              "PUSHDBLSYM main.a\nDECIDE\nGOTO 'L1'\nPUSHDBLSYM main.b\nDECIDE\nGOTO 'L2'\n"
+              "PUSHDBL 1\nPOPDBLSYM main.x\nLABEL 'L2'\nGOTO 'L3'\nLABEL 'L1'\nLABEL 'L3'\n"
+              "PUSHDBL 2\nPOPDBLSYM main.y\n");
+    EXPECT_EQ(fi_pending, 0);
+}
+
+TEST_F(Parser, DeepNestingEndsInStackOverflow) {
+    std::string deep = "x = " + std::string(20000, '(') + "1" + std::string(20000, ')');
+    EXPECT_EQ(parse(deep), 2);
+    EXPECT_NE(err.find("parser stack overflow at \"(\""), std::string::npos) << err.substr(0, 200);
+}
+
+}  // namespace
