@@ -6,10 +6,14 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "builtins/format.h"
+#include "builtins/strings.h"
+#include "builtins/system.h"
 #include "interpreter/command.h"
 #include "interpreter/diagnostics.h"
 #include "interpreter/messages.h"
 #include "interpreter/stack.h"
+#include "io/peekpoke.h"
 
 void create_function(int code) {
     add_command(CommandType::FUNCTION, nullptr)->int_arg = code;
@@ -54,6 +58,10 @@ void function(Command* cmd, void* app) {
     case FN_MIN:   result = num_min(arg[0]->value, arg[1]->value); break;
     case FN_MAX:   result = num_max(arg[0]->value, arg[1]->value); break;
     default:
+        if (string_function(code, arg) || format_function(code, arg) || system_function(code, arg) ||
+            io_function(code, arg)) {
+            return;
+        }
         // Also the band-closing codes, which are never generated.
         errorf(ERROR, M_FUNCTION_NOT_IMPLEMENTED);
         return;

@@ -12,6 +12,12 @@
 #include "interpreter/startup.h"
 #include "interpreter/state.h"
 #include "interpreter/symbol.h"
+#include "builtins/strings.h"
+#include "builtins/system.h"
+#include "io/data.h"
+#include "io/files.h"
+#include "io/input.h"
+#include "io/peekpoke.h"
 #include "io/print.h"
 #include "io/stream.h"
 
@@ -143,14 +149,26 @@ void run_it(void* app) {
             case C::cPOPSTREAM: pop_switch(); break;
             case C::COLOUR: colour(cmd); break;
 
+            case C::TOKEN: case C::TOKEN2: case C::SPLIT: case C::SPLIT2: token(cmd); break;
+            case C::TOKENALT: case C::TOKENALT2: case C::SPLITALT: case C::SPLITALT2: tokenalt(cmd); break;
+            case C::CHANGESTRING: changestring(cmd); break;
+            case C::GLOB: glob(); break;
+            case C::WAIT: mywait(); break;
+            case C::BELL: bell(); break;
+            case C::POKE: poke(cmd); break;
+            case C::POKEFILE: pokefile(cmd); break;
+            case C::READ: myread(cmd); break;
+            case C::RESTORE: case C::QRESTORE: restore(cmd); break;
+            case C::READDATA: readdata(cmd); break;
+            case C::OPEN: myopen(cmd); break;
+            case C::CHECKOPEN: case C::CHECKSEEK: checkopen(); break;
+            case C::CLOSE: myclose(); break;
+            case C::SEEK: case C::SEEK2: myseek(cmd); break;
+            case C::TESTEOF: testeof(); break;
+            case C::CHKPROMPT: chkprompt(); break;
+
             // Kinds whose handlers are not part of this build yet.
-            case C::TOKEN: case C::TOKEN2: case C::TOKENALT: case C::TOKENALT2:
-            case C::SPLIT: case C::SPLIT2: case C::SPLITALT: case C::SPLITALT2:
-            case C::CHANGESTRING: case C::GLOB: case C::WAIT: case C::BELL:
-            case C::POKE: case C::POKEFILE: case C::READ: case C::RESTORE: case C::QRESTORE:
-            case C::READDATA: case C::OPEN: case C::CHECKOPEN: case C::CHECKSEEK: case C::CLOSE:
-            case C::SEEK: case C::SEEK2: case C::TESTEOF: case C::MOVE: case C::CLEARSCR:
-            case C::CHKPROMPT: case C::PUTCHAR:
+            case C::MOVE: case C::CLEARSCR: case C::PUTCHAR:
             case C::OPENWIN ... C::DRAWCURVE:
             case C::FIRST_COMMAND: case C::LAST_COMMAND:
                 not_implemented(cmd);
