@@ -78,7 +78,7 @@ LibraryFile* new_file(const char* path, const char* name);
 
 // Scanner hooks used by the input installation.
 void scanner_start();                    // initial state, fresh end-of-input
-const char* scanner_token_text();        // text of the token read last
+const char* scanner_token_text(int* length);  // text of the token read last
 void scanner_use_file(FILE* file);       // new buffer on file (16384 bytes), made current
 void scanner_use_text(const char* text); // copy of text as the current buffer
 void scanner_push_file(FILE* file);      // buffer for a library, made current

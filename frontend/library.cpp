@@ -66,6 +66,7 @@ void open_main(FILE* file, const char* text, const char* main_name) {
     libfile_chain.assign(1, main);
     currlib = main;
     inlib = 0;
+    end_of_import = false;
 }
 
 void open_string(const char* text) {
@@ -102,14 +103,24 @@ FILE* open_library(const char* name, std::string& path_out) {
 
 int import_lib(const char* text) {
     while (*text && strchr(" \t\v\f\r\n", *text)) ++text;
-    if (strcmp(text, "__END_OF_IMPORT") == 0) end_of_import = true;
-    if (end_of_import) return 1;
     // A text compiled at run time has no file of its own to return to.
     if (include_stack_ptr < 0) {
         errorf(ERROR, M_IMPORT_AT_RUNTIME, text);
         return 0;
     }
+    // The main program of a bound program follows; later IMPORTs do nothing,
+    // and the parser's switch back to this level keeps the line count.
+    if (strcmp(text, "__END_OF_IMPORT") == 0) {
+        end_of_import = true;
+        return 1;
+    }
     libfile_stack[include_stack_ptr]->saved_line = yylineno;
+    if (end_of_import) return 1;
+    // A bound program's libraries follow one another in its one text, with
+    // no end of input between them: each takes the place of the one before
+    // instead of nesting inside it, so their number is not limited by the
+    // nesting depth.
+    if (is_bound && include_stack_ptr > 0) include_stack_ptr = 0;
     if (include_stack_ptr + 1 >= MAX_INCLUDE_LEVELS) {
         errorf(ERROR, M_NESTED_TOO_DEEP, text);
         return 0;
@@ -124,6 +135,7 @@ int import_lib(const char* text) {
         if (!file) return 0;
     }
     LibraryFile* record = nullptr;
+    LibraryFile* last_before = libfile_last;
     if (libfile_chain.size() + 1 > MAX_LIBRARIES - 1) {
         errorf(ERROR, M_TOO_MANY_LIBRARIES, MAX_LIBRARIES);
     } else if (!(record = new_file(path.c_str(), nullptr))) {
@@ -134,6 +146,9 @@ int import_lib(const char* text) {
         return 0;
     }
 
+    // In a bound program the line end of the IMPORT line comes first, so
+    // that the library's own first line is line 1.
+    if (is_bound && libfile_last != last_before) record->saved_line = 0;
     ++include_stack_ptr;
     libfile_stack[include_stack_ptr] = record;
     libfile_chain.push_back(record);

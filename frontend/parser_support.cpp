@@ -117,13 +117,14 @@ int parse_program() {
 void yyerror(const char* message) {
     std::string text = strcmp(message, "memory exhausted") == 0 ? M_PARSER_STACK_OVERFLOW : M_PARSE_ERROR;
     text += " at ";
-    const char* token = scanner_token_text();
-    if (*token == '\0' || *token == '\n') {
+    int length = 0;
+    const char* token = scanner_token_text(&length);
+    if (length <= 0 || *token == '\n') {
         text += "end of line";
     } else {
         text += '"';
-        for (const char* p = token; *p; ++p) {
-            unsigned char c = static_cast<unsigned char>(*p);
+        for (int i = 0; i < length; ++i) {
+            unsigned char c = static_cast<unsigned char>(token[i]);
             if (!isprint(c)) {
                 char hex[8];
                 snprintf(hex, sizeof hex, "0x%02x", c);

@@ -20,6 +20,7 @@
 #include "interpreter/startup.h"
 #include "interpreter/state.h"
 #include "interpreter/symbol.h"
+#include "io/files.h"
 #include "io/stream.h"
 
 int program_state = 0;
@@ -307,6 +308,7 @@ void initialize() {
     init_stack();
     init_commands();
     init_streams();
+    init_files();
 }
 
 void end_it() {

@@ -176,5 +176,6 @@ void run_it(void* app) {
         }
         current = current->next;
     }
+    close_all_streams();
     report_end();
 }

@@ -9,6 +9,7 @@
 #include <climits>
 #include <cstdarg>
 #include <cstdlib>
+#include <csignal>
 #include <cstring>
 #include <sys/stat.h>
 
@@ -205,6 +206,18 @@ double tell(int number) {
         return 0;
     }
     return static_cast<double>(ftell(streams[number]));
+}
+
+// A handler rather than SIG_IGN: an ignored signal would stay ignored in the
+// programs that SYSTEM() starts, and break their own pipes.
+static void on_broken_pipe(int) {}
+
+void init_files() {
+    struct sigaction action {};
+    action.sa_handler = on_broken_pipe;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGPIPE, &action, nullptr);
 }
 
 void report_write_error(FILE* handle) {

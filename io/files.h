@@ -26,6 +26,10 @@ void testeof();
 // TELL(#n): the position of an open stream; errors give 0.
 double tell(int number);
 
+// A write to a closed pipe fails with EPIPE and is reported like any failed
+// write, instead of ending the process silently (part of initialize).
+void init_files();
+
 // Writing failed on handle (its error flag is set): reports the ERROR with
 // the stream's number and the system's text, and clears the flag so the same
 // failure is reported once. Call it right after the failing write or flush,

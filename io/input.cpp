@@ -40,7 +40,8 @@ static void fill_line() {
     line_pos = 0;
     added_line_end = false;
     if (curinized && screen_readline) {
-        line_length = screen_readline(linebuffer, INPUT_BUFFER_SIZE);
+        int n = screen_readline(linebuffer, INPUT_BUFFER_SIZE);
+        line_length = n < 0 ? 0 : n > INPUT_BUFFER_SIZE ? INPUT_BUFFER_SIZE : n;
     } else {
         int n = 0;
         int c = 0;

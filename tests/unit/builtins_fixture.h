@@ -53,8 +53,12 @@ protected:
         init_diagnostics();
         infolevel = WARNING;
         if (cmdhead == nullptr) init_commands();
-        init_stack();
-        init_symbols();
+        // Stack and symbols are made once and emptied between tests, so that
+        // nothing of theirs is lost (the leak checker stays quiet).
+        if (stackroot == nullptr) init_stack();
+        while (stackhead != stackroot && stackhead != stackroot->above) pop(STACK_ANY);
+        if (stackhead == stackroot) push()->kind = STACK_ROOT;
+        if (symroot == nullptr) init_symbols();
         here.type = CommandType::FUNCTION;
         here.library = &lib;
         here.line = 1;

@@ -285,6 +285,22 @@ TEST_F(Files, CloseReportsDataThatCouldNotBeWritten) {
     EXPECT_EQ(stream_modes[1], 0);
 }
 
+TEST_F(Files, WriteToAClosedPipeIsReportedInsteadOfEndingTheProcess) {
+    init_files();
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    std::string name = "/proc/self/fd/" + std::to_string(fds[1]);
+    ASSERT_EQ(open(1, name, "w"), 1);
+    ::close(fds[0]);  // the reader goes away
+    ::close(fds[1]);
+    select_output(1);
+    testing::internal::CaptureStderr();
+    print_text("nobody reads this");
+    EXPECT_TRUE(Reports(testing::internal::GetCapturedStderr(), "could not write to stream 1: Broken pipe"));
+    EXPECT_EQ(endreason, 1);
+    pop_switch();
+}
+
 TEST_F(Files, PrintToAFileRestoresTheSelectionAroundNestedTerminalOutput) {
     ASSERT_EQ(open(5, path("out"), "w"), 5);
     testing::internal::CaptureStdout();

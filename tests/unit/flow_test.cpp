@@ -841,15 +841,15 @@ TEST_F(Flow, GotoMayNotEnterLeaveOrCrossASwitch) {
     for (auto c : cases) {
         SetUp();
         ++goto_line;
-        // The GOTO and the label stand on lines of their own, so that the
-        // report shows which of the two it is about.
+        // The GOTO and the label stand on lines of their own: the report names
+        // the label's line, since the jump has been made when it is refused.
         auto place = [&, c](int where) {
             if (c.from == where) {
                 yylineno = goto_line;
                 create_goto("main.t");
             }
             if (c.to == where) {
-                yylineno = 900;
+                yylineno = goto_line + 200;
                 label("main.t");
             }
             yylineno = 1;
@@ -860,7 +860,7 @@ TEST_F(Flow, GotoMayNotEnterLeaveOrCrossASwitch) {
         trace("end");
         std::string err = run();
         if (c.message) {
-            EXPECT_TRUE(Reports(err, "line " + std::to_string(goto_line) + ": " + c.message + "\n"))
+            EXPECT_TRUE(Reports(err, "line " + std::to_string(goto_line + 200) + ": " + c.message + "\n"))
                 << c.from << "->" << c.to;
             EXPECT_EQ(endreason, 1);
             EXPECT_EQ(logged(), "");

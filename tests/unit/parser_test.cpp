@@ -10,6 +10,7 @@
 #include <string>
 
 #include "frontend/frontend.h"
+#include "interpreter/bind.h"
 #include "interpreter/command.h"
 #include "interpreter/diagnostics.h"
 #include "interpreter/flow.h"
@@ -464,6 +465,29 @@ TEST_F(Parser, ShortIfGovernsTheNextLineWhenItsConditionEndsTheLine) {
               "PUSHDBL 1\nPOPDBLSYM main.x\nLABEL 'L2'\nGOTO 'L3'\nLABEL 'L1'\nLABEL 'L3'\n"
               "PUSHDBL 2\nPOPDBLSYM main.y\n");
     EXPECT_EQ(fi_pending, 0);
+}
+
+// A bound program's text: each embedded library follows the one before, then
+// the main program; its own IMPORT lines then do nothing.
+TEST_F(Parser, BoundProgramSwitchesBetweenItsEmbeddedLibraries) {
+    std::string text;
+    for (int i = 1; i <= 5; ++i) text += "\nimport l" + std::to_string(i) + "\nx = " + std::to_string(i) + "\ndoc no\n";
+    text += "\nimport main\n\nimport __END_OF_IMPORT\ndoc main doc\nexport sub g()\nend sub\nimport l1\ny = 2\n"
+            "\nend\nrem 00000123\nrem __QuInTeL_MaGiC_CoOkIe__\n";
+    is_bound = 1;
+    std::string code = compiled(text);
+    is_bound = 0;
+    std::string expected;
+    for (int i = 1; i <= 5; ++i)
+        expected += "PUSHDBL " + std::to_string(i) + "\nPOPDBLSYM l" + std::to_string(i) + ".x\n";
+    expected += "DOCU 'main doc'\nGOTO 'L1'\nUSER_FUNCTION 'main.g'\n";
+    EXPECT_EQ(code.substr(0, expected.size()), expected) << code;
+    EXPECT_NE(code.find("LABEL 'L1'\nPUSHDBL 2\nPOPDBLSYM main.y\nEND\n"), std::string::npos) << code;
+    // Each embedded text counts its lines like the file it came from.
+    for (Command* c = cmdroot; c != cmdhead; c = c->next) {
+        if (c->type == C::POPDBLSYM) EXPECT_EQ(c->line, strcmp(c->name, "main.y") ? 1 : 5) << c->name;
+        if (c->type == C::DOCU) EXPECT_EQ(c->line, 1);
+    }
 }
 
 TEST_F(Parser, DeepNestingEndsInStackOverflow) {

@@ -98,7 +98,7 @@ TEST_F(PeekPoke, NumericNamesAreLowerCasedAndComparedExactly) {
     const Case cases[] = {
         {"scrollbarwidth", 14}, {"ScrollBarWidth", 14}, {"version", 1}, {"VERSION", 1},
         {"error", 4}, {"read_controls", 1}, {"argument", 2}, {"ARGUMENTS", 2},
-        {"isbound", is_bound}, {"screenwidth", 0}, {"screenheight", 0},
+        {"isbound", static_cast<double>(is_bound)}, {"screenwidth", 0}, {"screenheight", 0},
     };
     for (const Case& c : cases) {
         Result r = call(FN_PEEK, c.name);
@@ -249,7 +249,9 @@ TEST_F(PeekPoke, PokeSettings) {
     for (const Case& c : cases) {
         infolevel = ERROR;
         std::string message = poke_value(c.name, c.value);
-        if (c.level != DEBUG) EXPECT_EQ(message, "") << c.value;
+        if (c.level != DEBUG) {
+            EXPECT_EQ(message, "") << c.value;
+        }
         EXPECT_EQ(infolevel, c.level) << c.value;
     }
     infolevel = WARNING;

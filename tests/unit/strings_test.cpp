@@ -23,9 +23,26 @@ using C = CommandType;
 
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 
+struct NumberCase {
+    const char* what;
+    int code;
+    std::vector<Value> args;
+    double expected;
+};
+
 class Strings : public BuiltinTest {
 protected:
     Outcome fn(int code, const std::vector<Value>& args) { return call(string_function, code, args); }
+
+    void expect_numbers(const std::vector<NumberCase>& cases) {
+        for (const auto& c : cases) {
+            Outcome o = fn(c.code, c.args);
+            ASSERT_TRUE(o.handled) << c.what;
+            ASSERT_TRUE(o.pushed) << c.what << ": " << o.err;
+            EXPECT_FALSE(o.result.is_string) << c.what;
+            EXPECT_EQ(o.result.number, c.expected) << c.what;
+        }
+    }
 
     // A string variable main.NAME with a value, and the PUSHSTRPTR record
     // that lends its storage.
@@ -140,26 +157,8 @@ TEST_F(Strings, SubstringsOfMegabyteStrings) {
 
 // ---- searches
 
-struct NumberCase {
-    const char* what;
-    int code;
-    std::vector<Value> args;
-    double expected;
-};
-
-void expect_numbers(Strings* t, const std::vector<NumberCase>& cases,
-                    Outcome (Strings::*run)(int, const std::vector<Value>&)) {
-    for (const auto& c : cases) {
-        Outcome o = (t->*run)(c.code, c.args);
-        ASSERT_TRUE(o.handled) << c.what;
-        ASSERT_TRUE(o.pushed) << c.what << ": " << o.err;
-        EXPECT_FALSE(o.result.is_string) << c.what;
-        EXPECT_EQ(o.result.number, c.expected) << c.what;
-    }
-}
-
 TEST_F(Strings, InstrAndRinstrPositions) {
-    expect_numbers(this, {
+    expect_numbers({
         {"INSTR('hello', 'l')", FN_INSTR, {S("hello"), S("l")}, 3},
         {"INSTR('hello', 'lo')", FN_INSTR, {S("hello"), S("lo")}, 4},
         {"INSTR('hello', 'hello!')", FN_INSTR, {S("hello"), S("hello!")}, 0},
@@ -191,44 +190,57 @@ TEST_F(Strings, InstrAndRinstrPositions) {
         {"RINSTR('hello', '', 3) yields x", FN_RINSTR3, {S("hello"), S(""), N(3)}, 3},
         {"RINSTR('hello', '', 99) yields L", FN_RINSTR3, {S("hello"), S(""), N(99)}, 5},
         {"RINSTR('hello', '', -1)", FN_RINSTR3, {S("hello"), S(""), N(-1)}, 0},
-    }, &Strings::fn);
+    });
 }
 
 // Repetitive texts: the last occurrence must come out right and in linear
-// time, also where a naive scan compares the whole pattern at every byte.
-TEST_F(Strings, RinstrOnRepetitiveTextsMatchesRfind) {
-    struct Case {
-        std::string text, pattern;
-    };
+// time, also where a naive scan compares most of the pattern at every byte.
+TEST_F(Strings, RinstrOnRepetitiveTexts) {
     const std::string as(20000, 'a');
-    std::vector<Case> cases = {
-        {std::string(2000000, 'a'), as + "b"},
-        {as + "b" + std::string(2000000, 'a'), as + "b"},
-        {std::string(300, 'a') + "c" + std::string(200000, 'a'), std::string(300, 'a') + "c"},
-        {"xy" + std::string(100000, 'a') + "ab" + std::string(100000, 'a'), std::string(150, 'a') + "b"},
+    const struct {
+        std::string text, pattern;
+        double last, from_middle;  // RINSTR(s, t) and RINSTR(s, t, LEN(s) / 2)
+    } cases[] = {
+        {std::string(4000000, 'a'), std::string(100000, 'a') + "b", 0, 0},
+        {as + "b" + std::string(2000000, 'a'), as + "b", 1, 1},
+        {std::string(300, 'a') + "c" + std::string(200000, 'a'), std::string(300, 'a') + "c", 1, 1},
+        {"xy" + std::string(100000, 'a') + "ab" + std::string(100000, 'a'),
+         std::string(150, 'a') + "b", 99854, 99854},
     };
-    // Periodic texts with near-misses everywhere.
-    std::string periodic;
-    for (int i = 0; i < 30000; ++i) periodic += (i % 7 == 3) ? "aab" : "ab";
-    cases.push_back({periodic, "abababaab"});
-    cases.push_back({periodic, "ababababababababababababaab"});
-    cases.push_back({periodic, std::string("aab") + "ab" + "ab" + "ab" + "ab" + "ab" + "ab" + "aab"});
-
     auto t0 = std::chrono::steady_clock::now();
     for (const auto& c : cases) {
-        size_t r = c.text.rfind(c.pattern);
-        double expected = r == std::string::npos ? 0 : static_cast<double>(r + 1);
         Outcome o = fn(FN_RINSTR, {S(c.text), S(c.pattern)});
-        EXPECT_EQ(o.result.number, expected) << "pattern of " << c.pattern.size();
-        // With a start position inside the text.
-        size_t from = c.text.size() / 2;
-        r = c.text.rfind(c.pattern, from - 1);
-        expected = r == std::string::npos ? 0 : static_cast<double>(r + 1);
-        o = fn(FN_RINSTR3, {S(c.text), S(c.pattern), N(static_cast<double>(from))});
-        EXPECT_EQ(o.result.number, expected) << "pattern of " << c.pattern.size() << " from " << from;
+        EXPECT_EQ(o.result.number, c.last) << "pattern of " << c.pattern.size();
+        o = fn(FN_RINSTR3, {S(c.text), S(c.pattern), N(static_cast<double>(c.text.size() / 2))});
+        EXPECT_EQ(o.result.number, c.from_middle) << "pattern of " << c.pattern.size();
     }
-    // A quadratic scan takes minutes here; linear ones take milliseconds.
-    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(20));
+    // A quadratic scan needs many seconds here; a linear one milliseconds.
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(5));
+}
+
+// Periodic texts with near-misses everywhere, against the library's rfind.
+TEST_F(Strings, RinstrOnPeriodicTextsMatchesRfind) {
+    std::string text;
+    for (int i = 0; i < 30000; ++i) text += (i % 7 == 3) ? "aab" : "ab";
+    for (const std::string& pattern : {std::string("abababaab"), std::string("ababababababababababababaab"),
+                                       std::string("aababababababababaab"), std::string(80, 'a')}) {
+        for (size_t from : {text.size(), text.size() / 2, size_t{40}}) {
+            size_t r = text.rfind(pattern, from - 1);
+            double expected = r == std::string::npos ? 0 : static_cast<double>(r + 1);
+            Outcome o = fn(FN_RINSTR3, {S(text), S(pattern), N(static_cast<double>(from))});
+            EXPECT_EQ(o.result.number, expected) << pattern << " from " << from;
+        }
+    }
+    // Matches far from the end, behind many near-misses.
+    std::string abs;
+    for (int i = 0; i < 50000; ++i) abs += "ab";
+    const std::string pattern = abs.substr(0, 20) + "c";
+    for (const std::string& t : {pattern + abs, abs + pattern + abs, abs + pattern + "b" + pattern + abs}) {
+        size_t r = t.rfind(pattern);
+        ASSERT_NE(r, std::string::npos);
+        Outcome o = fn(FN_RINSTR, {S(t), S(pattern)});
+        EXPECT_EQ(o.result.number, static_cast<double>(r + 1));
+    }
 }
 
 // ---- case, trimming, codes
@@ -255,7 +267,7 @@ TEST_F(Strings, CaseTrimAndCharacterFunctions) {
         ASSERT_TRUE(o.pushed) << c.what << ": " << o.err;
         EXPECT_EQ(o.result.text, c.expected) << c.what;
     }
-    expect_numbers(this, {
+    expect_numbers({
         {"LEN('hello')", FN_LEN, {S("hello")}, 5},
         {"LEN('')", FN_LEN, {S("")}, 0},
         {"LEN counts bytes", FN_LEN, {S("\xc3\xa4")}, 2},
@@ -267,7 +279,7 @@ TEST_F(Strings, CaseTrimAndCharacterFunctions) {
         {"VAL('abc')", FN_VAL, {S("abc")}, 0},
         {"VAL('')", FN_VAL, {S("")}, 0},
         {"VAL('12,5')", FN_VAL, {S("12,5")}, 12},
-    }, &Strings::fn);
+    });
 }
 
 TEST_F(Strings, ChrOutsideTheByteRangeIsAnError) {
