@@ -66,12 +66,14 @@ static char* take_text(StackEntry* e) {
     return s ? s : my_strdup("");
 }
 
-// Pushes len bytes from offset first of the popped string e (total bytes
-// long). A result that is most of the argument reuses its buffer; a short
-// one gets its own, so that a small piece never pins a large string.
-static void push_part(StackEntry* e, size_t total, size_t first, size_t len) {
+// Pushes len bytes from offset first of the popped string e. With exact
+// set, total is the string's length and a result that is most of it reuses
+// the argument's buffer (no copy, no allocation); otherwise, or for a short
+// result, the piece gets a buffer of its own, so that it never pins a large
+// string.
+static void push_part(StackEntry* e, size_t total, size_t first, size_t len, bool exact) {
     char* s = e->text;
-    if (s != nullptr && (total < 64 || len >= total / 2)) {
+    if (s != nullptr && exact && (total < 64 || len >= total / 2)) {
         e->text = nullptr;
         if (first) memmove(s, s + first, len);
         s[len] = '\0';
@@ -82,17 +84,32 @@ static void push_part(StackEntry* e, size_t total, size_t first, size_t len) {
 }
 
 // fromto: the bytes first..last (0-based, inclusive) of the string in e, as
-// far as they lie inside it. Wide arithmetic: the bounds come from 32-bit
-// arguments and may lie far outside the string in either direction.
-static void fromto(StackEntry* e, int64_t len, int64_t first, int64_t last) {
+// far as they lie inside it. len is the string's length, or with exact
+// unset a lower bound that reaches past last. Wide arithmetic: the bounds
+// come from 32-bit arguments and may lie far outside the string.
+static void fromto(StackEntry* e, int64_t len, int64_t first, int64_t last, bool exact) {
     if (last < first || last < 0 || first > len - 1) {
-        push_part(e, static_cast<size_t>(len), 0, 0);
+        push_part(e, static_cast<size_t>(len), 0, 0, exact);
         return;
     }
     if (first < 0) first = 0;
     if (last > len - 1) last = len - 1;
     push_part(e, static_cast<size_t>(len), static_cast<size_t>(first),
-              static_cast<size_t>(last - first + 1));
+              static_cast<size_t>(last - first + 1), exact);
+}
+
+// Length of s, but scanning at most to the end of a window that ends at
+// the 0-based offset last: pieces at the start of a long string then cost
+// only their own length. Sets exact when the whole string was measured.
+static int64_t length_upto(const char* s, int64_t last, bool& exact) {
+    if (last < 0) {
+        exact = false;
+        return 0;
+    }
+    auto bound = static_cast<size_t>(last) + 1;
+    size_t n = strnlen(s, bound);
+    exact = n < bound;
+    return static_cast<int64_t>(n);
 }
 
 // White space as the C locale has it.
@@ -103,8 +120,9 @@ static inline bool is_space(unsigned char c) { return c == ' ' || (c >= '\t' && 
 // INSTR(s$, t$, x); x as given, 0 when called with two arguments.
 static double instr(const char* s, const char* t, int64_t x, bool from) {
     if (from) {
-        auto len = static_cast<int64_t>(strlen(s));
-        if (x < 0 || x > len) return 0;
+        if (x < 0) return 0;
+        // x must not lie beyond the end; only x bytes need to be looked at.
+        if (x > 0 && strnlen(s, static_cast<size_t>(x)) < static_cast<size_t>(x)) return 0;
         if (x == 0) x = 1;
         if (*t == '\0') return static_cast<double>(x);
     } else {
@@ -242,22 +260,27 @@ bool string_function(int code, StackEntry* const* args) {
     case FN_RIGHT:
     case FN_MID2: {
         if (!string_arg(args[0], &s) || !number_arg(args[1], &x)) return true;
-        auto len = static_cast<int64_t>(strlen(s));
         int64_t n = truncate_int(x);
-        if (code == FN_LEFT)
-            fromto(args[0], len, 0, n - 1);
-        else if (code == FN_RIGHT)
-            fromto(args[0], len, len - n, len - 1);
+        if (code == FN_LEFT) {
+            bool exact;
+            int64_t len = length_upto(s, n - 1, exact);
+            fromto(args[0], len, 0, n - 1, exact);
+            return true;
+        }
+        auto len = static_cast<int64_t>(strlen(s));
+        if (code == FN_RIGHT)
+            fromto(args[0], len, len - n, len - 1, true);
         else
-            fromto(args[0], len, n - 1, len);
+            fromto(args[0], len, n - 1, len, true);
         return true;
     }
     case FN_MID: {
         if (!string_arg(args[0], &s) || !number_arg(args[1], &x) || !number_arg(args[2], &y))
             return true;
-        auto len = static_cast<int64_t>(strlen(s));
         int64_t p = truncate_int(x), n = truncate_int(y);
-        fromto(args[0], len, p - 1, p + n - 2);
+        bool exact;
+        int64_t len = length_upto(s, p + n - 2, exact);
+        fromto(args[0], len, p - 1, p + n - 2, exact);
         return true;
     }
     case FN_INSTR:

@@ -40,10 +40,14 @@ static std::string short_name(const char* path) {
     return dot ? std::string(start, dot) : std::string(start);
 }
 
+static LibraryFile* find_file(const char* path) {
+    for (LibraryFile* f = libfile_first; f; f = f->next)
+        if (strcmp(f->path, path) == 0) return f;
+    return nullptr;
+}
+
 LibraryFile* new_file(const char* path, const char* name) {
-    for (LibraryFile* f = libfile_first; f; f = f->next) {
-        if (strcmp(f->path, path) == 0) return is_bound ? f : nullptr;
-    }
+    if (LibraryFile* f = find_file(path)) return is_bound ? f : nullptr;
     auto* f = static_cast<LibraryFile*>(my_calloc(1, sizeof(LibraryFile)));
     f->path = my_strdup(path);
     f->path_length = static_cast<int>(strlen(path));
@@ -61,7 +65,9 @@ void open_main(FILE* file, const char* text, const char* main_name) {
     if (text) scanner_use_text(text);
     else scanner_use_file(file);
     include_stack_ptr = 0;
-    LibraryFile* main = new_file(main_name ? main_name : "", "main");
+    const char* path = main_name ? main_name : "";
+    LibraryFile* main = new_file(path, "main");
+    if (!main) main = find_file(path);
     libfile_stack[0] = main;
     libfile_chain.assign(1, main);
     currlib = main;

@@ -145,15 +145,14 @@ void sub_named(const char* name) {
 void parameter(const char* name, bool array) {
     size_t length = strlen(name);
     bool string = length && name[length - 1] == '$';
-    const char* q = qualified(name);
+    std::string q = qualified(name);
     if (array) {
         create_require(string ? STACK_STRARRAYREF : STACK_NUMARRAYREF);
-        create_arraylink(q, string ? STACK_STRARRAYREF : STACK_NUMARRAYREF);
+        create_arraylink(q.c_str(), string ? STACK_STRARRAYREF : STACK_NUMARRAYREF);
     } else {
         create_require(string ? STACK_STRING : STACK_NUMBER);
-        // dotify's buffer is reused: qualify again for each command.
-        create_makelocal(q, string ? SYM_STRING : SYM_NUMBER);
-        emit_named(string ? C::POPSTRSYM : C::POPDBLSYM, name);
+        create_makelocal(q.c_str(), string ? SYM_STRING : SYM_NUMBER);
+        emit(string ? C::POPSTRSYM : C::POPDBLSYM, q.c_str());
     }
 }
 
@@ -656,8 +655,7 @@ input_body: input_at opt_prompt {
           terminal_stream(1);
           create_pushstr($2);
           emit_kind(C::PRINT, 's');
-          free($2);
-      } input_targets { emit(C::cPOPSTREAM); }
+      } input_targets { emit(C::cPOPSTREAM); free($2); }
     | '#' stream { push_stream(1); } input_targets { emit(C::cPOPSTREAM); }
     ;
 

@@ -14,7 +14,6 @@
 #include "interpreter/memory.h"
 #include "interpreter/messages.h"
 #include "interpreter/stack.h"
-#include "builtins/function.h"
 #include "parser.h"
 
 int function_type = 0;
@@ -138,7 +137,3 @@ void yyerror(const char* message) {
     error(ERROR, text.c_str());
 }
 
-// TEMPORARY until the string functions define it: the tree must link.
-[[gnu::weak]] void create_changestring(int code) {
-    add_command(CommandType::CHANGESTRING, nullptr)->int_arg = code;
-}

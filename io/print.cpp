@@ -4,7 +4,9 @@
 #include "io/print.h"
 
 #include <cstdio>
+#include <string>
 
+#include "builtins/format.h"
 #include "builtins/function.h"
 #include "interpreter/command.h"
 #include "interpreter/diagnostics.h"
@@ -48,14 +50,22 @@ void print(Command* cmd) {
         break;
     }
     case 'u':
-    case 'U':
-        // Formatted numbers arrive with the number formatter.
-        if (kind == 'U') pop(STACK_STRING);
-        pop(STACK_STRING);
-        pop(STACK_NUMBER);
-        not_implemented(cmd);
-        kind = 'd';
+    case 'U': {
+        // The popped texts stay readable: the formatter pushes nothing.
+        const char* chars = kind == 'U' ? pop(STACK_STRING)->text : nullptr;
+        const char* format = pop(STACK_STRING)->text;
+        if (!format) format = "";
+        double x = pop(STACK_NUMBER)->value;
+        std::string text;
+        if (!myformat(text, x, format, chars)) {
+            errorf(ERROR, M_INVALID_FORMAT, format);
+        } else {
+            if (last == 'd') text.insert(0, 1, ' ');
+            onestring(text.c_str());
+        }
+        kind = 'd';  // a formatted number counts as a number for the spacing
         break;
+    }
     case 'n':
         onestring("\n");
         break;

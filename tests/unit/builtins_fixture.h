@@ -61,14 +61,15 @@ protected:
         if (symroot == nullptr) init_symbols();
         here.type = CommandType::FUNCTION;
         here.library = &lib;
-        here.line = 1;
         start();
     }
 
     // A fresh run state at a new line: consecutive reports about one line
-    // would show the location only once.
+    // would show the location only once. The lines are far from those of
+    // other tests, which may have reported last.
     void start() {
-        ++here.line;
+        static int next_line = 900000;
+        here.line = ++next_line;
         program_state = 3;
         endreason = exitcode = 0;
         errorlevel = DEBUG;
