@@ -190,18 +190,6 @@ void jump(Command* cmd) {
     if (type == C::GOTO) switch_jump_allowed(cmd, target);
 }
 
-static void swap_contents(StackEntry* a, StackEntry* b) {
-    uint32_t kind = a->kind;
-    char* text = a->text;
-    double value = a->value;
-    a->kind = b->kind;
-    a->text = b->text;
-    a->value = b->value;
-    b->kind = kind;
-    b->text = text;
-    b->value = value;
-}
-
 void reshufflestack(StackEntry* ret) {
     StackEntry* marker = ret->below;
     int n = 0;
@@ -225,7 +213,7 @@ void reshufflestack(StackEntry* ret) {
     StackEntry* low = marker->above;
     StackEntry* high = stackhead->below;
     for (int i = 0; i < n / 2; ++i) {
-        swap_contents(low, high);
+        swap_entries(low, high);
         low = low->above;
         high = high->below;
     }

@@ -57,18 +57,6 @@ static StackEntry* top_number() {
     return pop(STACK_NUMBER);
 }
 
-static void swap_contents(StackEntry* a, StackEntry* b) {
-    uint32_t kind = a->kind;
-    char* text = a->text;
-    double value = a->value;
-    a->kind = b->kind;
-    a->text = b->text;
-    a->value = b->value;
-    b->kind = kind;
-    b->text = text;
-    b->value = value;
-}
-
 // The slots from slot up to old_head have just been popped. push() releases
 // the text of plain strings only, so a switch value that NEXT_CASE marked
 // gets its plain kind back; its text would leak otherwise.
@@ -208,7 +196,7 @@ void clean_switch_mark(Command* cmd) {
     // Move the kept entries down onto dest; what was removed ends up above
     // the new head, where the next pushes recycle it.
     for (int i = 0; i < cmd->int_arg; ++i) {
-        swap_contents(dest, kept);
+        swap_entries(dest, kept);
         dest = dest->above;
         kept = kept->above;
     }

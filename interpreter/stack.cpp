@@ -196,15 +196,7 @@ void swap() {
         errorf(ERROR, M_NOTHING_TO_SWAP);
         return;
     }
-    uint32_t kind = a->kind;
-    char* text = a->text;
-    double value = a->value;
-    a->kind = b->kind;
-    a->text = b->text;
-    a->value = b->value;
-    b->kind = kind;
-    b->text = text;
-    b->value = value;
+    swap_entries(a, b);
 }
 
 void duplicate() {

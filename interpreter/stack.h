@@ -76,6 +76,19 @@ inline void quick_push_number(double value) {
 // Description of a kind for messages; buffer of at least 64 bytes.
 void stackdesc(int kind, char* buffer);
 
+// Exchanges the contents of two slots; their places in the stack stay.
+inline void swap_entries(StackEntry* a, StackEntry* b) {
+    uint32_t kind = a->kind;
+    char* text = a->text;
+    double value = a->value;
+    a->kind = b->kind;
+    a->text = b->text;
+    a->value = b->value;
+    b->kind = kind;
+    b->text = text;
+    b->value = value;
+}
+
 // Convenience pushes.
 void push_number(double value);
 void push_string(char* owned);          // takes ownership
