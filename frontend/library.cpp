@@ -179,7 +179,7 @@ void switchlib() {
     if (infolevel >= DEBUG)
         errorf(DEBUG, M_SWITCHING_LIBRARY, currlib ? currlib->name : "", next->name);
     currlib = next;
-    //yylineno = next->saved_line;
+    yylineno = next->saved_line;
     // In a bound program the main program itself follows its libraries at
     // a raised level; it is still the main program.
     inlib = include_stack_ptr > 0 && strcmp(next->name, "main") != 0;

@@ -3,6 +3,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 
 #include "frontend/frontend.h"
 #include "interpreter/command.h"
@@ -23,10 +26,23 @@ Command* labelhead = nullptr;
 static const char MAIN_PREFIX[] = "main";
 static constexpr size_t MAIN_PREFIX_LENGTH = sizeof MAIN_PREFIX - 1;
 
+// Every named record of the label chain by its name, so that neither the
+// duplicate check of a new label nor the first run of a jump walks the chain.
+// Names are unique (the duplicate check keeps them so); the keys point into
+// the records' payloads, which live for the whole run.
+static std::unordered_map<std::string_view, Command*>& label_index() {
+    static std::unordered_map<std::string_view, Command*> index;
+    return index;
+}
+
 static void link_label(Command* cmd) {
     if (labelhead) labelhead->next_linked = cmd;
-    else labelroot = cmd;
+    else {
+        label_index().clear();  // a chain started afresh has no names yet
+        labelroot = cmd;
+    }
     labelhead = cmd;
+    if (cmd->payload) label_index().emplace(static_cast<const char*>(cmd->payload), cmd);
 }
 
 // The part of a qualified name from its first "." on ("" if it has none, so
@@ -36,46 +52,27 @@ static const char* from_first_dot(const char* name) {
     return dot ? dot : "";
 }
 
-// Whether a cSUBLINK payload is "main" followed by dotpart, without
-// building the joined name.
-static bool is_main_alias(const char* payload, const char* dotpart) {
-    return strncmp(payload, MAIN_PREFIX, MAIN_PREFIX_LENGTH) == 0 &&
-           strcmp(payload + MAIN_PREFIX_LENGTH, dotpart) == 0;
-}
+static Command* search_chain(const char* name, int flags, long length);
 
 static Command* find_main_alias(const char* dotpart) {
-    for (Command* c = labelroot; c; c = c->next_linked) {
-        if (c->type == C::cSUBLINK && c->payload && is_main_alias(static_cast<const char*>(c->payload), dotpart))
-            return c->next;
-    }
-    return nullptr;
+    std::string alias = std::string(MAIN_PREFIX) + dotpart;
+    return search_chain(alias.c_str(), 2, -1);
 }
 
-// A payload equals the first length bytes of name (length < 0: all of it).
-static bool name_matches(const char* payload, const char* name, long length) {
-    if (!payload) return false;
-    if (length < 0) return strcmp(payload, name) == 0;
-    return strncmp(payload, name, static_cast<size_t>(length)) == 0 && payload[length] == '\0';
-}
-
+// The record named by the first length bytes of name (length < 0: all of
+// it), if its kind is one the flags ask for.
 static Command* search_chain(const char* name, int flags, long length) {
-    for (Command* c = labelroot; c; c = c->next_linked) {
-        const char* payload = static_cast<const char*>(c->payload);
-        switch (c->type) {
-            case C::USER_FUNCTION:
-                if ((flags & 1) && name_matches(payload, name, length)) return c;
-                break;
-            case C::cSUBLINK:
-                if ((flags & 2) && name_matches(payload, name, length)) return c->next;
-                break;
-            case C::LABEL:
-                if ((flags & 4) && name_matches(payload, name, length)) return c;
-                break;
-            default:
-                break;
-        }
+    if (!labelroot) return nullptr;
+    std::string_view key = length < 0 ? std::string_view(name) : std::string_view(name, static_cast<size_t>(length));
+    auto found = label_index().find(key);
+    if (found == label_index().end()) return nullptr;
+    Command* c = found->second;
+    switch (c->type) {
+        case C::USER_FUNCTION: return (flags & 1) ? c : nullptr;
+        case C::cSUBLINK: return (flags & 2) ? c->next : nullptr;
+        case C::LABEL: return (flags & 4) ? c : nullptr;
+        default: return nullptr;
     }
-    return nullptr;
 }
 
 Command* search_label(const char* name, int flags) {

@@ -74,6 +74,9 @@ protected:
     void TearDown() override {
         close_all_streams();
         init_streams();
+        // The library record dies with the fixture.
+        if (currlib == &mainlib) currlib = nullptr;
+        if (current == &here) current = nullptr;
         std::string command = "rm -rf '" + dir + "'";
         if (system(command.c_str()) != 0) ADD_FAILURE() << "could not remove " << dir;
     }

@@ -485,8 +485,11 @@ TEST_F(Parser, BoundProgramSwitchesBetweenItsEmbeddedLibraries) {
     EXPECT_NE(code.find("LABEL 'L1'\nPUSHDBL 2\nPOPDBLSYM main.y\nEND\n"), std::string::npos) << code;
     // Each embedded text counts its lines like the file it came from.
     for (Command* c = cmdroot; c != cmdhead; c = c->next) {
-        if (c->type == C::POPDBLSYM) EXPECT_EQ(c->line, strcmp(c->name, "main.y") ? 1 : 5) << c->name;
-        if (c->type == C::DOCU) EXPECT_EQ(c->line, 1);
+        if (c->type == C::POPDBLSYM) {
+            EXPECT_EQ(c->line, strcmp(c->name, "main.y") ? 1 : 5) << c->name;
+        } else if (c->type == C::DOCU) {
+            EXPECT_EQ(c->line, 1);
+        }
     }
 }
 
