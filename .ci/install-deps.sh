@@ -2,7 +2,8 @@
 # Installs the Debian packages the build and the tests need, if any is missing.
 set -euo pipefail
 packages=(g++ cmake ninja-build make pkg-config flex bison libncurses-dev
-          libgtest-dev libgmock-dev)
+          libgtest-dev libgmock-dev tmux
+          qt6-base-dev qt6-svg-dev qt6-multimedia-dev fonts-dejavu-core)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

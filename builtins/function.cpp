@@ -9,11 +9,14 @@
 #include "builtins/format.h"
 #include "builtins/strings.h"
 #include "builtins/system.h"
+#include "gui/graphic.h"
 #include "interpreter/command.h"
 #include "interpreter/diagnostics.h"
 #include "interpreter/messages.h"
 #include "interpreter/stack.h"
 #include "io/peekpoke.h"
+#include "io/stream.h"
+#include "io/terminal.h"
 
 void create_function(int code) {
     add_command(CommandType::FUNCTION, nullptr)->int_arg = code;
@@ -58,8 +61,11 @@ void function(Command* cmd, void* app) {
     case FN_MIN:   result = num_min(arg[0]->value, arg[1]->value); break;
     case FN_MAX:   result = num_max(arg[0]->value, arg[1]->value); break;
     default:
-        if (string_function(code, arg) || format_function(code, arg) || system_function(code, arg) ||
-            io_function(code, arg)) {
+        if (string_function(code, arg) || format_function(code, arg)) return;
+        // Whatever the other functions can observe has seen every PRINT item.
+        if (output_pending) flush_output();
+        if (system_function(code, arg) || io_function(code, arg) || terminal_function(code, arg) ||
+            gui_function(code, arg, cmd)) {
             return;
         }
         // Also the band-closing codes, which are never generated.

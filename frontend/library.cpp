@@ -1,9 +1,11 @@
 // Input installation and libraries: the main program, run-time texts and
 // imported library files as scanner input, one LibraryFile record per
 // compiled file, and the switches of compilation context between them.
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 #include "frontend/frontend.h"
@@ -27,7 +29,7 @@ static LibraryFile* libfile_stack[MAX_INCLUDE_LEVELS];
 static int include_stack_ptr = -1;
 // Every record in import order, the main program first.
 static std::vector<LibraryFile*> libfile_chain;
-// Set by "IMPORT __END_OF_IMPORT" (bound programs): later IMPORTs do nothing.
+// Set by "IMPORT __END_OF_IMPORT": later IMPORTs do nothing.
 static bool end_of_import = false;
 
 // The short name of a library: the last path component up to its first "."
@@ -47,7 +49,7 @@ static LibraryFile* find_file(const char* path) {
 }
 
 LibraryFile* new_file(const char* path, const char* name) {
-    if (LibraryFile* f = find_file(path)) return is_bound ? f : nullptr;
+    if (find_file(path)) return nullptr;
     auto* f = static_cast<LibraryFile*>(my_calloc(1, sizeof(LibraryFile)));
     f->path = my_strdup(path);
     f->path_length = static_cast<int>(strlen(path));
@@ -60,10 +62,18 @@ LibraryFile* new_file(const char* path, const char* name) {
     return f;
 }
 
+// A source file a bound program carries, opened for reading like a file.
+static FILE* open_embedded(const EmbeddedFile& f) {
+    return fmemopen(const_cast<char*>(f.text.data()), f.text.size(), "r");
+}
+
 void open_main(FILE* file, const char* text, const char* main_name) {
     scanner_start();
+    // A bound program's main program is the last of the files it carries.
+    const EmbeddedFile* bound_main = is_bound && !text ? embedded_file("main") : nullptr;
+    FILE* embedded = bound_main ? open_embedded(*bound_main) : nullptr;
     if (text) scanner_use_text(text);
-    else scanner_use_file(file);
+    else scanner_use_file(embedded ? embedded : file);
     include_stack_ptr = 0;
     const char* path = main_name ? main_name : "";
     LibraryFile* main = new_file(path, "main");
@@ -78,6 +88,18 @@ void open_main(FILE* file, const char* text, const char* main_name) {
 void open_string(const char* text) {
     scanner_start();
     scanner_use_text(text);
+}
+
+// Opens a source file for reading; a directory is not one (errno EISDIR).
+static FILE* open_source(const char* path) {
+    FILE* f = fopen(path, "r");
+    struct stat st;
+    if (f && fstat(fileno(f), &st) == 0 && S_ISDIR(st.st_mode)) {
+        fclose(f);
+        errno = EISDIR;
+        return nullptr;
+    }
+    return f;
 }
 
 FILE* open_library(const char* name, std::string& path_out) {
@@ -95,13 +117,23 @@ FILE* open_library(const char* name, std::string& path_out) {
         error(ERROR, M_LIBNAME_MAIN);
         return nullptr;
     }
+    // A bound program carries its libraries: no file is opened, and the
+    // name stands for the path.
+    if (is_bound) {
+        path_out = lib;
+        if (const EmbeddedFile* f = embedded_file(lib.c_str()))
+            if (FILE* file = open_embedded(*f)) return file;
+        errorf(ERROR, M_COULDNT_OPEN_LIBRARY, lib.c_str());
+        return nullptr;
+    }
+
     path_out = lib + ".jov";
-    if (FILE* f = fopen(path_out.c_str(), "r")) return f;
+    if (FILE* f = open_source(path_out.c_str())) return f;
 
     path_out = library_path;
     if (!path_out.empty() && path_out.back() != '/' && path_out.back() != '\\') path_out += '/';
     path_out += lib + ".jov";
-    if (FILE* f = fopen(path_out.c_str(), "r")) return f;
+    if (FILE* f = open_source(path_out.c_str())) return f;
 
     errorf(ERROR, M_COULDNT_OPEN_LIBRARY, path_out.c_str());
     return nullptr;
@@ -114,54 +146,37 @@ int import_lib(const char* text) {
         errorf(ERROR, M_IMPORT_AT_RUNTIME, text);
         return 0;
     }
-    // The main program of a bound program follows; later IMPORTs do nothing,
-    // and the parser's switch back to this level keeps the line count.
-    if (strcmp(text, "__END_OF_IMPORT") == 0) {
-        end_of_import = true;
-        return 1;
-    }
+    // The parser switches back to this level after every IMPORT, also one
+    // that does nothing: it must find the current line there.
     libfile_stack[include_stack_ptr]->saved_line = yylineno;
+    // "IMPORT __END_OF_IMPORT" ends all importing: it and every later IMPORT
+    // do nothing.
+    if (strcmp(text, "__END_OF_IMPORT") == 0) end_of_import = true;
     if (end_of_import) return 1;
-    // A bound program's libraries follow one another in its one text, with
-    // no end of input between them: each takes the place of the one before
-    // instead of nesting inside it, so their number is not limited by the
-    // nesting depth.
-    if (is_bound && include_stack_ptr > 0) include_stack_ptr = 0;
     if (include_stack_ptr + 1 >= MAX_INCLUDE_LEVELS) {
         errorf(ERROR, M_NESTED_TOO_DEEP, text);
         return 0;
     }
 
-    // A bound program carries its libraries in its own text, one after the
-    // other: nothing is opened.
-    FILE* file = nullptr;
-    std::string path = text;
-    if (!is_bound) {
-        file = open_library(text, path);
-        if (!file) return 0;
-    }
+    std::string path;
+    FILE* file = open_library(text, path);
+    if (!file) return 0;
     LibraryFile* record = nullptr;
-    LibraryFile* last_before = libfile_last;
     if (libfile_chain.size() + 1 > MAX_LIBRARIES - 1) {
         errorf(ERROR, M_TOO_MANY_LIBRARIES, MAX_LIBRARIES);
     } else if (!(record = new_file(path.c_str(), nullptr))) {
         errorf(ERROR, M_ALREADY_IMPORTED, path.c_str());
     }
     if (!record) {
-        if (file) fclose(file);
+        fclose(file);
         return 0;
     }
 
-    // In a bound program the line end of the IMPORT line comes first, so
-    // that the library's own first line is line 1.
-    if (is_bound && libfile_last != last_before) record->saved_line = 0;
     ++include_stack_ptr;
     libfile_stack[include_stack_ptr] = record;
     libfile_chain.push_back(record);
-    if (!is_bound) {
-        scanner_push_file(file);
-        if (infolevel >= NOTE) errorf(NOTE, M_IMPORTING_FROM, path.c_str());
-    }
+    scanner_push_file(file);
+    if (infolevel >= NOTE && !is_bound) errorf(NOTE, M_IMPORTING_FROM, path.c_str());
     return 1;
 }
 
@@ -169,7 +184,7 @@ int end_of_library() {
     if (include_stack_ptr < 0) return 0;
     --include_stack_ptr;
     if (include_stack_ptr < 0) return 0;
-    if (!is_bound) scanner_pop_file();
+    scanner_pop_file();
     return 1;
 }
 
@@ -180,7 +195,5 @@ void switchlib() {
         errorf(DEBUG, M_SWITCHING_LIBRARY, currlib ? currlib->name : "", next->name);
     currlib = next;
     yylineno = next->saved_line;
-    // In a bound program the main program itself follows its libraries at
-    // a raised level; it is still the main program.
-    inlib = include_stack_ptr > 0 && strcmp(next->name, "main") != 0;
+    inlib = include_stack_ptr > 0;
 }

@@ -8,6 +8,7 @@
 
 #include "builtins/function.h"
 #include "frontend/frontend.h"
+#include "gui/graphic.h"
 #include "interpreter/array.h"
 #include "interpreter/command.h"
 #include "interpreter/diagnostics.h"
@@ -318,10 +319,19 @@ void emit_execute(int is_string, bool as_statement) {
 %left tLTN
 %left tGTN
 %left tEQU
+/* A GUI function written without parentheses (LISTBOX COUNT id$, LISTBOX
+   GET$ id$, n): its last argument takes in arithmetic and concatenation and
+   ends at a comparison, AND or OR, so LISTBOX COUNT "l" > 0 compares the
+   count and LISTBOX GET$ "l", i + 1 reads item i + 1. */
+%precedence GUIFN
 %left '-' '+'
 %left '*' '/'
 %left tPOW
 %precedence UMINUS
+/* A GUI function with an optional last argument (TEXTEDIT GET$ id$ and
+   TEXTEDIT GET$ id$, line) takes the comma after its arguments as the start
+   of the longer form, also inside an argument or PRINT list. */
+%precedence ','
 
 %type <str> label sub_name opt_prompt
 %type <num> colour_part
@@ -399,6 +409,7 @@ statement: %empty
     | tPOKE hashed ',' strexpr { emit_kind(C::POKEFILE, 'S'); }
     | tPOKE hashed ',' expr { emit_kind(C::POKEFILE, 'D'); }
     | tIMPORT { report_missing(ERROR, M_IMPORT_IN_LOOP); switchlib(); }
+    | gui_statement
     ;
 
 assignment: tSYMBOL tEQU expr { emit_named(C::POPDBLSYM, $1); free($1); }
@@ -612,11 +623,17 @@ stream: tSYMBOL { emit_named(C::PUSHDBLSYM, $1); free($1); }
     | '(' expr ')'
     ;
 
+/* PRINT #n x and PRINT #n, x: a comma after the stream belongs to the
+   stream when items follow; PRINT #n, alone still writes a tab. */
 print_statement: tPRINT print_intro print_body
+    | tPRINT print_stream print_body
+    | tPRINT print_stream ',' print_items_body
+    ;
+
+print_stream: '#' stream { push_stream(0); }
     ;
 
 print_intro: %empty { terminal_stream(0); }
-    | '#' stream { push_stream(0); }
     | colour_part { emit_int(C::COLOUR, $1); terminal_stream(0); }
     | colour_part at_part { emit(C::MOVE); emit_int(C::COLOUR, $1); terminal_stream(0); }
     | at_part { emit(C::MOVE); terminal_stream(0); }
@@ -636,7 +653,10 @@ at_part: tAT '(' expr ',' expr ')'
 print_body: %empty { print_end('n'); }
     | ';' { print_end(0); }
     | ',' { print_end('t'); }
-    | print_items { print_end('n'); }
+    | print_items_body
+    ;
+
+print_items_body: print_items { print_end('n'); }
     | print_items ';' { print_end(0); }
     | print_items ',' { print_end('t'); }
     ;
@@ -656,7 +676,11 @@ input_body: input_at opt_prompt {
           create_pushstr($2);
           emit_kind(C::PRINT, 's');
       } input_targets { emit(C::cPOPSTREAM); free($2); }
-    | '#' stream { push_stream(1); } input_targets { emit(C::cPOPSTREAM); }
+    | input_stream input_targets { emit(C::cPOPSTREAM); }
+    | input_stream ',' input_targets { emit(C::cPOPSTREAM); }
+    ;
+
+input_stream: '#' stream { push_stream(1); }
     ;
 
 input_at: %empty
@@ -738,6 +762,7 @@ expr: tFNUM { create_pushdbl($1); }
     | tSYMBOL { emit_named(C::PUSHDBLSYM, $1); free($1); }
     | tSYMBOL '(' call_list ')' { emit_named(C::FUNCTION_OR_ARRAY, $1); free($1); }
     | numeric_function
+    | gui_numeric_function
     | '(' expr ')'
     | '-' expr %prec UMINUS { emit(C::NEGATE); }
     | expr '+' expr { create_dblbin('+'); }
@@ -829,6 +854,7 @@ strexpr: tSTRING { emit_string($1); free($1); }
     | tSTRSYM { emit_named(C::PUSHSTRSYM, $1); free($1); }
     | tSTRSYM '(' call_list ')' { emit_named(C::STRINGFUNCTION_OR_ARRAY, $1); free($1); }
     | string_function
+    | gui_string_function
     | '(' strexpr ')'
     | strexpr '+' strexpr { emit(C::CONCAT); }
     ;
@@ -864,6 +890,239 @@ string_function: tDATE { create_function(FN_DATE); }
     | tSPLITALT '(' string_target ')' { emit(C::SPLITALT); }
     | tSPLITALT '(' string_target ',' strexpr ')' { emit(C::SPLITALT2); }
     | tEXECUTE2 '(' pushfree strexpr execute_arguments ')' { emit_execute(1, false); }
+    ;
+
+/* ---- GUI statements: the arguments in source order, then one command
+   whose bridge routine pops them. Coordinates are numbers, IDs, views,
+   labels and option words strings. */
+
+gui_statement: window_statement
+    | drawing_statement
+    | container_statement
+    | control_statement
+    | menu_statement
+    | list_statement
+    | tree_statement
+    | column_statement
+    | textedit_statement
+    | service_statement
+    ;
+
+/* x1, y1 TO x2, y2, the TO also written as a comma. */
+rect: expr ',' expr to expr ',' expr
+    ;
+
+window_statement: tWINDOW tOPEN rect ',' strexpr ',' strexpr { create_openwin(); }
+    | tWINDOW tCLOSE strexpr { emit(C::CLOSEWIN); }
+    | tWINDOW tSET strexpr ',' strexpr { emit(C::WINSET4); }
+    | tWINDOW tSET strexpr ',' strexpr ',' strexpr { emit(C::WINSET1); }
+    | tWINDOW tSET strexpr ',' strexpr ',' expr ',' expr { emit(C::WINSET3); }
+    | tWINDOW tSHOW strexpr { emit(C::WINSHOW); }
+    | tWINDOW tHIDE strexpr { emit(C::WINHIDE); }
+    | tLAYOUT strexpr ',' strexpr { emit(C::SETLAYOUT); }
+    ;
+
+drawing_statement: tDRAW tTEXT expr ',' expr ',' strexpr ',' strexpr { emit(C::DRAWTEXT); }
+    | tDRAW tDOT expr ',' expr ',' strexpr { emit(C::DOT); }
+    | tDRAW tLINE rect ',' strexpr { emit(C::LINE); }
+    | tDRAW tRECT rect ',' strexpr { emit(C::DRAWRECT); }
+    | tDRAW tCIRCLE expr ',' expr ',' expr ',' strexpr { emit(C::CIRCLE); }
+    | tDRAW tELLIPSE expr ',' expr ',' expr ',' expr ',' strexpr { emit(C::DRAWELLIPSE); }
+    | tDRAW tCURVE expr ',' expr ',' expr ',' expr ',' expr ',' expr ',' expr ',' expr ',' strexpr {
+          emit(C::DRAWCURVE);
+      }
+    | tDRAW tFLUSH strexpr { emit(C::DRAWCLEAR); }
+    /* DRAW SET option$, r, g, b, view$ | font$, view$ | outline, pattern$ |
+       option$, value */
+    | tDRAW tSET strexpr ',' expr ',' expr ',' expr ',' strexpr { emit(C::WINSET2); }
+    | tDRAW tSET strexpr ',' strexpr { emit(C::DRAWSET1); }
+    | tDRAW tSET expr ',' strexpr { emit(C::DRAWSET2); }
+    | tDRAW tSET strexpr ',' expr { emit(C::DRAWSET3); }
+    ;
+
+container_statement: tVIEW rect ',' strexpr ',' strexpr { emit(C::VIEW); }
+    | tVIEW tREMOVE strexpr { emit(C::WINCLEAR); }
+    | tVIEW tDROPZONE strexpr { emit(C::DROPZONE); }
+    | tBOXVIEW rect ',' strexpr ',' strexpr ',' expr ',' strexpr { emit(C::BOXVIEW); }
+    | tTABVIEW rect ',' strexpr ',' strexpr ',' strexpr { emit(C::TAB); }
+    | tTABVIEW tADD strexpr ',' strexpr { emit(C::TABADD); }
+    | tTABVIEW tSET strexpr ',' expr { emit(C::TABSET); }
+    | tTABVIEW tREMOVE strexpr ',' expr { emit(C::TABDEL); }
+    | tSPLITVIEW rect ',' strexpr ',' expr ',' expr ',' strexpr { emit(C::SPLITVIEW1); }
+    | tSPLITVIEW tSET strexpr ',' strexpr ',' expr { emit(C::SPLITVIEW2); }
+    | tSPLITVIEW tSET strexpr ',' strexpr ',' expr ',' expr { emit(C::SPLITVIEW3); }
+    | tSTACKVIEW rect ',' strexpr ',' expr ',' strexpr { emit(C::STACKVIEW1); }
+    | tSTACKVIEW tSET strexpr ',' expr { emit(C::STACKVIEW2); }
+    | tSCROLLBAR strexpr ',' expr ',' strexpr { emit(C::SCROLLBAR); }
+    | tSCROLLBAR tSET strexpr ',' strexpr ',' expr { emit(C::SCROLLBARSET1); }
+    | tSCROLLBAR tSET strexpr ',' strexpr ',' expr ',' expr { emit(C::SCROLLBARSET2); }
+    ;
+
+control_statement: tBUTTON rect ',' strexpr ',' strexpr ',' strexpr { emit(C::CREATEBUTTON); }
+    | tBUTTON tIMAGE expr ',' expr ',' strexpr ',' strexpr ',' strexpr ',' strexpr ',' strexpr {
+          emit(C::BUTTONIMAGE);
+      }
+    | tCHECKBOX expr ',' expr ',' strexpr ',' strexpr ',' expr ',' strexpr { emit(C::CREATECHECKBOX); }
+    | tCHECKBOX tIMAGE expr ',' expr ',' strexpr ',' strexpr ',' strexpr ',' strexpr ',' strexpr ','
+      expr ',' strexpr { emit(C::CHECKBOXIMAGE); }
+    | tCHECKBOX tSET strexpr ',' expr { emit(C::CHECKBOXSET); }
+    | tRADIOBUTTON expr ',' expr ',' strexpr ',' strexpr ',' expr ',' strexpr { emit(C::CREATERADIOBUTTON); }
+    | tRADIOBUTTON tSET strexpr ',' expr { emit(C::RADIOSET); }
+    | tTEXTCONTROL rect ',' strexpr ',' strexpr ',' strexpr ',' strexpr { emit(C::CREATETEXTCONTROL); }
+    | tTEXTCONTROL tSET strexpr ',' strexpr { emit(C::TEXTCONTROL2); }
+    | tTEXTCONTROL tSET strexpr ',' expr { emit(C::TEXTCONTROL3); }
+    | tTEXTCONTROL tCLEAR strexpr { emit(C::TEXTCONTROL4); }
+    | tTEXT expr ',' expr ',' strexpr ',' strexpr ',' strexpr { emit(C::TEXT); }
+    | tSLIDER rect ',' strexpr ',' strexpr ',' expr ',' expr ',' strexpr { emit(C::SLIDER1); }
+    | tSLIDER rect ',' strexpr ',' strexpr ',' expr ',' expr ',' strexpr ',' strexpr { emit(C::SLIDER2); }
+    | tSLIDER tLABEL strexpr ',' strexpr ',' strexpr { emit(C::SLIDER3); }
+    | tSLIDER tHASHMARKS strexpr ',' strexpr ',' expr { emit(C::SLIDER4); }
+    | tSLIDER tCOLOUR strexpr ',' strexpr ',' expr ',' expr ',' expr { emit(C::SLIDER5); }
+    | tSLIDER tSET strexpr ',' expr { emit(C::SLIDER6); }
+    | tCOLORCONTROL expr ',' expr ',' strexpr ',' strexpr { emit(C::COLORCONTROL1); }
+    | tCOLORCONTROL tSET strexpr ',' expr ',' expr ',' expr { emit(C::COLORCONTROL2); }
+    | tSPINCONTROL expr ',' expr ',' strexpr ',' strexpr ',' expr ',' expr ',' expr ',' strexpr {
+          emit(C::SPINCONTROL1);
+      }
+    | tSPINCONTROL tSET strexpr ',' expr { emit(C::SPINCONTROL2); }
+    | tCALENDAR expr ',' expr ',' strexpr ',' strexpr ',' strexpr ',' strexpr { emit(C::CALENDAR1); }
+    | tCALENDAR tSET strexpr ',' strexpr { emit(C::CALENDAR3); }
+    | tTEXTURL expr ',' expr ',' strexpr ',' strexpr ',' strexpr ',' strexpr { emit(C::TEXTURL1); }
+    | tTEXTURL tCOLOUR strexpr ',' strexpr ',' expr ',' expr ',' expr { emit(C::TEXTURL2); }
+    | tTOOLTIP strexpr ',' strexpr { emit(C::TOOLTIP); }
+    | tTOOLTIP tCOLOUR strexpr ',' expr ',' expr ',' expr { emit(C::TOOLTIPCOLOR); }
+    | tOPTION tSET strexpr ',' strexpr ',' strexpr { emit(C::OPTION1); }
+    | tOPTION tSET strexpr ',' strexpr { emit(C::OPTION4); }
+    | tOPTION tSET strexpr ',' strexpr ',' expr { emit(C::OPTION5); }
+    | tOPTION tCOLOUR strexpr ',' strexpr ',' expr ',' expr ',' expr { emit(C::OPTION2); }
+    ;
+
+menu_statement: tMENU strexpr ',' strexpr ',' strexpr ',' strexpr { emit(C::CREATEMENU); }
+    | tMENU tSET strexpr ',' expr ',' strexpr { emit(C::MENU2); }
+    | tMENU tSET strexpr ',' strexpr ',' strexpr ',' strexpr { emit(C::MENU3); }
+    | tSUBMENU strexpr ',' strexpr ',' strexpr ',' strexpr ',' strexpr { emit(C::SUBMENU1); }
+    | tSUBMENU tSET strexpr ',' strexpr ',' expr ',' strexpr { emit(C::SUBMENU2); }
+    | tSUBMENU tSET strexpr ',' strexpr ',' strexpr ',' strexpr ',' strexpr { emit(C::SUBMENU3); }
+    ;
+
+list_statement: tLISTBOX rect ',' strexpr ',' expr ',' strexpr { emit(C::CREATELISTBOX); }
+    | tLISTBOX tADD strexpr ',' strexpr { emit(C::LISTBOXADD1); }
+    | tLISTBOX tADD strexpr ',' expr ',' strexpr { emit(C::LISTBOXADD2); }
+    | tLISTBOX tREMOVE strexpr ',' strexpr { emit(C::REMOVEITEM); }
+    | tLISTBOX tREMOVE strexpr ',' expr { emit(C::LISTBOXREMOVE); }
+    | tLISTBOX tCLEAR strexpr { emit(C::CLEARITEMS); }
+    | tLISTBOX tSELECT strexpr ',' expr { emit(C::LISTBOXSELECT); }
+    | tLISTBOX tSORT strexpr { emit(C::LISTSORT); }
+    | tDROPBOX rect ',' strexpr ',' strexpr ',' strexpr { emit(C::CREATEDROPBOX); }
+    | tDROPBOX tADD strexpr ',' strexpr { emit(C::CREATEITEM); }
+    | tDROPBOX tREMOVE strexpr ',' expr { emit(C::DROPBOXREMOVE); }
+    | tDROPBOX tCLEAR strexpr { emit(C::DROPBOXCLEAR); }
+    | tDROPBOX tSELECT strexpr ',' expr { emit(C::DROPBOXSELECT); }
+    ;
+
+tree_statement: tTREEBOX rect ',' strexpr ',' expr ',' strexpr { emit(C::TREEBOX1); }
+    | tTREEBOX tADD strexpr ',' strexpr { emit(C::TREEBOX2); }
+    | tTREEBOX tADD strexpr ',' strexpr ',' strexpr ',' expr { emit(C::TREEBOX3); }
+    | tTREEBOX tADD strexpr ',' strexpr ',' expr { emit(C::TREEBOX12); }
+    | tTREEBOX tCLEAR strexpr { emit(C::TREEBOX4); }
+    | tTREEBOX tREMOVE strexpr ',' strexpr { emit(C::TREEBOX5); }
+    | tTREEBOX tREMOVE strexpr ',' expr { emit(C::TREEBOX8); }
+    | tTREEBOX tREMOVE strexpr ',' strexpr ',' strexpr { emit(C::TREEBOX9); }
+    | tTREEBOX tSELECT strexpr ',' expr { emit(C::TREEBOX7); }
+    | tTREEBOX tEXPAND strexpr ',' strexpr { emit(C::TREEBOX10); }
+    | tTREEBOX tCOLLAPSE strexpr ',' strexpr { emit(C::TREEBOX11); }
+    | tTREEBOX tSORT strexpr { emit(C::TREESORT); }
+    ;
+
+column_statement: tCOLUMNBOX rect ',' strexpr ',' expr ',' strexpr ',' strexpr { emit(C::FILEBOX); }
+    | tCOLUMNBOX tCOLUMN strexpr ',' strexpr ',' expr ',' expr ',' expr ',' expr ',' strexpr {
+          emit(C::FILEBOXADD2);
+      }
+    | tCOLUMNBOX tADD strexpr ',' expr ',' expr ',' expr ',' strexpr { emit(C::COLUMNBOXADD); }
+    | tCOLUMNBOX tREMOVE strexpr ',' expr { emit(C::COLUMNBOXREMOVE); }
+    | tCOLUMNBOX tCLEAR strexpr { emit(C::FILEBOXCLEAR); }
+    | tCOLUMNBOX tSELECT strexpr ',' expr { emit(C::COLUMNBOXSELECT); }
+    | tCOLUMNBOX tCOLOUR strexpr ',' strexpr ',' expr ',' expr ',' expr { emit(C::COLUMNBOXCOLOR); }
+    ;
+
+textedit_statement: tTEXTEDIT rect ',' strexpr ',' expr ',' strexpr { emit(C::TEXTEDIT); }
+    | tTEXTEDIT tADD strexpr ',' strexpr { emit(C::TEXTADD); }
+    | tTEXTEDIT tSET strexpr ',' strexpr { emit(C::TEXTSET); }
+    | tTEXTEDIT tSET strexpr ',' strexpr ',' expr { emit(C::TEXTSET2); }
+    | tTEXTEDIT tSET strexpr ',' strexpr ',' strexpr { emit(C::TEXTSET3); }
+    | tTEXTEDIT tCOLOUR strexpr ',' strexpr ',' strexpr { emit(C::TEXTCOLOR1); }
+    | tTEXTEDIT tCOLOUR strexpr ',' strexpr ',' expr ',' expr ',' expr { emit(C::TEXTCOLOR2); }
+    | tTEXTEDIT tCLEAR strexpr { emit(C::TEXTCLEAR); }
+    ;
+
+/* ALERT with three texts is a statement; with five it is a function. */
+service_statement: tALERT strexpr ',' strexpr ',' strexpr { emit(C::CREATEALERT); }
+    | tPRINTER tSETUP strexpr { emit(C::PRINTERCONFIG); }
+    | tCLIPBOARD tCOPY strexpr { emit(C::CLIPBOARDCOPY); }
+    | tSOUNDPLAY strexpr ',' expr { emit(C::SOUNDPLAY); }
+    | tLOCALIZE { emit(C::LOCALIZE); }
+    | tLOCALIZE strexpr { emit(C::LOCALIZE2); }
+    ;
+
+/* ---- GUI functions: the arguments, then one FUNCTION. MOUSE MESSAGE$,
+   KEYBOARD MESSAGE$ and ISMOUSEIN take their argument with or without
+   parentheses: a parenthesized text is a text. */
+
+gui_numeric_function: tWINDOW tCOUNT { create_function(FN_WINDOW_COUNT); }
+    | tWINDOW tGETNUM strexpr ',' strexpr %prec GUIFN { create_function(FN_WINDOW_GET); }
+    | tISMOUSEIN strexpr %prec GUIFN { create_function(FN_ISMOUSEIN); }
+    | tNUMMESSAGE tMSEND strexpr ',' strexpr %prec GUIFN { create_function(FN_MESSAGE_SEND); }
+    | tTHREAD tGETNUM strexpr ',' strexpr %prec GUIFN { create_function(FN_THREAD_GET); }
+    | tTHREAD tREMOVE strexpr ',' expr %prec GUIFN { create_function(FN_THREAD_REMOVE); }
+    | tDRAW tGETNUM strexpr ',' strexpr %prec GUIFN { create_function(FN_DRAW_GET); }
+    | tDRAW tGETNUM strexpr ',' strexpr ',' strexpr %prec GUIFN { create_function(FN_DRAW_GET3); }
+    | tDRAW tIMAGE expr ',' expr ',' strexpr ',' strexpr %prec GUIFN { create_function(FN_DRAW_IMAGE); }
+    /* Spelled out rather than through rect: after x, y and a comma only the
+       kind of the next argument tells the two forms apart. */
+    | tDRAW tIMAGE expr ',' expr tTO expr ',' expr ',' strexpr ',' strexpr %prec GUIFN {
+          create_function(FN_DRAW_IMAGE6);
+      }
+    | tDRAW tIMAGE expr ',' expr ',' expr ',' expr ',' strexpr ',' strexpr %prec GUIFN {
+          create_function(FN_DRAW_IMAGE6);
+      }
+    | tSVG rect ',' strexpr ',' strexpr %prec GUIFN { create_function(FN_SVG); }
+    | tTABVIEW tGETNUM strexpr %prec GUIFN { create_function(FN_TABVIEW_GET); }
+    | tSPLITVIEW tGETNUM strexpr ',' strexpr %prec GUIFN { create_function(FN_SPLITVIEW_GET); }
+    | tSTACKVIEW tGETNUM strexpr %prec GUIFN { create_function(FN_STACKVIEW_GET); }
+    | tSCROLLBAR tGETNUM strexpr ',' strexpr %prec GUIFN { create_function(FN_SCROLLBAR_GET); }
+    | tSLIDER tGETNUM strexpr %prec GUIFN { create_function(FN_SLIDER_GET); }
+    | tSPINCONTROL tGETNUM strexpr %prec GUIFN { create_function(FN_SPINCONTROL_GET); }
+    | tCOLORCONTROL tGETNUM strexpr ',' strexpr %prec GUIFN { create_function(FN_COLORCONTROL_GET); }
+    | tLISTBOX tCOUNT strexpr %prec GUIFN { create_function(FN_LISTBOX_COUNT); }
+    | tDROPBOX tCOUNT strexpr %prec GUIFN { create_function(FN_DROPBOX_COUNT); }
+    | tTREEBOX tCOUNT strexpr %prec GUIFN { create_function(FN_TREEBOX_COUNT); }
+    | tCOLUMNBOX tCOUNT strexpr %prec GUIFN { create_function(FN_COLUMNBOX_COUNT); }
+    | tTEXTEDIT tGETNUM strexpr ',' strexpr %prec GUIFN { create_function(FN_TEXTEDIT_GET); }
+    | tTEXTEDIT tGETNUM strexpr ',' strexpr ',' expr %prec GUIFN { create_function(FN_TEXTEDIT_GET_NUM3); }
+    | tTEXTEDIT tGETNUM strexpr ',' strexpr ',' strexpr %prec GUIFN { create_function(FN_TEXTEDIT_GET_STR3); }
+    | tALERT strexpr ',' strexpr ',' strexpr ',' strexpr ',' strexpr %prec GUIFN { create_function(FN_ALERT); }
+    | tPRINTER strexpr ',' strexpr ',' strexpr %prec GUIFN { create_function(FN_PRINTER); }
+    ;
+
+gui_string_function: tMESSAGE { create_function(FN_MESSAGE); }
+    | tMESSAGE '(' ')' { create_function(FN_MESSAGE); }
+    | tMOUSE tMESSAGE strexpr %prec GUIFN { create_function(FN_MOUSE_MESSAGE); }
+    | tKEYBOARD tMESSAGE strexpr %prec GUIFN { create_function(FN_KEYBOARD_MESSAGE); }
+    | tCLIPBOARD tPASTE { create_function(FN_CLIPBOARD_PASTE); }
+    | tTRANSLATE '(' strexpr ')' { create_function(FN_TRANSLATE); }
+    | tFILEPANEL tLOAD strexpr %prec GUIFN { create_function(FN_FILEPANEL_LOAD); }
+    | tFILEPANEL tSAVE strexpr %prec GUIFN { create_function(FN_FILEPANEL_SAVE); }
+    | tFILEPANEL tSAVE strexpr ',' strexpr %prec GUIFN { create_function(FN_FILEPANEL_SAVE2); }
+    | tDRAW tGET strexpr %prec GUIFN { create_function(FN_DRAW_GET_STR); }
+    | tPOPUPMENU expr ',' expr ',' strexpr ',' strexpr %prec GUIFN { create_function(FN_POPUPMENU); }
+    | tTEXTCONTROL tGET strexpr %prec GUIFN { create_function(FN_TEXTCONTROL_GET); }
+    | tCALENDAR tGET strexpr %prec GUIFN { create_function(FN_CALENDAR_GET); }
+    | tLISTBOX tGET strexpr ',' expr %prec GUIFN { create_function(FN_LISTBOX_GET); }
+    | tDROPBOX tGET strexpr ',' expr %prec GUIFN { create_function(FN_DROPBOX_GET); }
+    | tTREEBOX tGET strexpr ',' expr %prec GUIFN { create_function(FN_TREEBOX_GET); }
+    | tCOLUMNBOX tGET strexpr ',' expr ',' expr %prec GUIFN { create_function(FN_COLUMNBOX_GET); }
+    | tTEXTEDIT tGET strexpr %prec GUIFN { create_function(FN_TEXTEDIT_GET_STR); }
+    | tTEXTEDIT tGET strexpr ',' expr %prec GUIFN { create_function(FN_TEXTEDIT_GET_STR2); }
     ;
 
 %%

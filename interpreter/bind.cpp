@@ -1,10 +1,15 @@
 // Bound programs. Layout, from the end of the file: the embedded text (n
 // bytes), "\nend\n", "rem %08d\n" with n, "rem " and the marker and "\n".
+// The embedded text holds every library in import order, each after a line
+// "import NAME", then the lines "import main" and "import __END_OF_IMPORT"
+// and the main program.
 #include "interpreter/bind.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,11 +22,16 @@
 
 int is_bound = 0;
 FILE* bound_program = nullptr;
+long bound_length = 0;
 
 static const char MARKER[] = "__QuInTeL_MaGiC_CoOkIe__";
 static constexpr long MARKER_OFFSET = 25;   // "rem " + marker + "\n" minus "rem "
 static constexpr long LENGTH_OFFSET = 38;   // the eight length digits
 static constexpr long TEXT_OFFSET = 47;     // plus n: start of the embedded text
+static const char MAIN_SEPARATOR[] = "\nimport main\n\nimport __END_OF_IMPORT\n";
+
+// Bytes of this file that are the interpreter proper (all before the text).
+static long interpreter_size = 0;
 
 int isbound() {
     if (!interpreter_path || !*interpreter_path) error(FATAL, M_NO_INTERPRETER_PATH);
@@ -45,15 +55,16 @@ int isbound() {
     }
     if (fseek(f, -LENGTH_OFFSET, SEEK_END) != 0) return seek_failed();
     char digits[9] = {};
-    long n = -1;
-    if (fread(digits, 1, 8, f) == 8) {
-        char* end = nullptr;
-        n = strtol(digits, &end, 10);
-        if (end == digits) n = -1;
+    bool readable = fread(digits, 1, 8, f) == 8;
+    for (int i = 0; readable && i < 8; ++i) readable = isdigit(static_cast<unsigned char>(digits[i]));
+    if (!readable) {
+        error(WARNING, M_NO_EMBEDDED_LENGTH);
+        fclose(f);
+        return 0;
     }
+    long n = strtol(digits, nullptr, 10);
     // A length that does not fit the file means the trailer is damaged: not bound.
-    if (n < 0 || n > size - TEXT_OFFSET) {
-        if (n < 0) error(WARNING, M_NO_EMBEDDED_LENGTH);
+    if (n > size - TEXT_OFFSET) {
         fclose(f);
         return 0;
     }
@@ -73,24 +84,112 @@ int isbound() {
         if (fseek(f, start, SEEK_SET) != 0) return seek_failed();
     }
     bound_program = f;
+    bound_length = n;
+    interpreter_size = size - TEXT_OFFSET - n;
     return 1;
 }
 
-// Copies the whole of a file into out; false if it cannot be read.
-static bool append_file(const char* path, FILE* out, long* written) {
+// A line "import NAME" that starts at text[at] (just after a line end);
+// the name, or "" when the line is something else.
+static std::string import_line(const std::string& text, size_t at) {
+    static const char word[] = "import ";
+    if (text.compare(at, sizeof word - 1, word) != 0) return "";
+    size_t start = at + sizeof word - 1, end = start;
+    while (end < text.size() && (isalnum(static_cast<unsigned char>(text[end])) || text[end] == '_')) ++end;
+    if (end == start || end >= text.size() || text[end] != '\n') return "";
+    return text.substr(start, end - start);
+}
+
+// The libraries' lines "import NAME" cannot be told from an IMPORT of the
+// same form inside a library by their text alone. A library imported by
+// another one is bound after it, so its name then comes twice: first in
+// the importing library's text (that line is kept), then in front of its
+// own text. A name that comes only once, or a second time, starts a file.
+bool split_embedded(const std::string& text, std::vector<EmbeddedFile>& files) {
+    files.clear();
+    size_t main_at = text.find(MAIN_SEPARATOR);
+    struct Candidate { size_t at; std::string name; };
+    std::vector<Candidate> candidates;
+    if (main_at != std::string::npos) {
+        for (size_t at = text.find('\n'); at < main_at; at = text.find('\n', at + 1)) {
+            std::string name = import_line(text, at + 1);
+            if (!name.empty() && name != "main" && name != "__END_OF_IMPORT") candidates.push_back({at, name});
+        }
+    }
+    // The first library's line opens the text.
+    bool laid_out = main_at == 0 || (main_at != std::string::npos && !candidates.empty() && candidates[0].at == 0);
+    if (!laid_out) {
+        files.push_back({"main", text});
+        return false;
+    }
+    std::set<std::string> started, pending;
+    std::vector<const Candidate*> starts;
+    for (size_t i = 0; i < candidates.size(); ++i) {
+        const Candidate& c = candidates[i];
+        bool starts_file;
+        if (i == 0 || pending.erase(c.name)) {
+            starts_file = true;
+        } else if (started.count(c.name)) {
+            starts_file = false;
+        } else {
+            starts_file = true;
+            for (size_t j = i + 1; j < candidates.size() && starts_file; ++j)
+                if (candidates[j].name == c.name) starts_file = false;
+            if (!starts_file) pending.insert(c.name);
+        }
+        if (starts_file && !started.insert(c.name).second) starts_file = false;
+        if (starts_file) starts.push_back(&c);
+    }
+    for (size_t k = 0; k < starts.size(); ++k) {
+        size_t begin = starts[k]->at + 1 + strlen("import ") + starts[k]->name.size() + 1;
+        size_t end = k + 1 < starts.size() ? starts[k + 1]->at : main_at;
+        files.push_back({starts[k]->name, text.substr(begin, end - begin)});
+    }
+    files.push_back({"main", text.substr(main_at + strlen(MAIN_SEPARATOR))});
+    return true;
+}
+
+const std::vector<EmbeddedFile>& embedded_files() {
+    static std::vector<EmbeddedFile> files;
+    static bool read = false;
+    if (!read && bound_program) {
+        read = true;
+        std::string text(static_cast<size_t>(bound_length), '\0');
+        size_t got = fread(text.data(), 1, text.size(), bound_program);
+        text.resize(got);
+        split_embedded(text, files);
+    }
+    return files;
+}
+
+const EmbeddedFile* embedded_file(const char* name) {
+    for (const EmbeddedFile& f : embedded_files())
+        if (f.name == name) return &f;
+    return nullptr;
+}
+
+// Copies up to limit bytes (all when negative) of a file into out; false if
+// it cannot be read or written.
+static bool append_file(const char* path, FILE* out, long* written, long limit = -1) {
     FILE* in = fopen(path, "rb");
     if (!in) {
         errorf(ERROR, M_COULD_NOT_READ, path, my_strerror(errno));
         return false;
     }
     char buffer[16384];
-    size_t got;
     bool ok = true;
-    while ((got = fread(buffer, 1, sizeof buffer, in)) > 0) {
+    while (limit != 0) {
+        size_t want = limit < 0 || limit > static_cast<long>(sizeof buffer) ? sizeof buffer : static_cast<size_t>(limit);
+        size_t got = fread(buffer, 1, want, in);
+        if (got == 0) break;
         if (fwrite(buffer, 1, got, out) != got) ok = false;
         if (written) *written += static_cast<long>(got);
+        if (limit > 0) limit -= static_cast<long>(got);
     }
-    if (ferror(in)) ok = false;
+    if (ferror(in)) {
+        errorf(ERROR, M_COULD_NOT_READ, path, my_strerror(errno));
+        ok = false;
+    }
     fclose(in);
     return ok;
 }
@@ -98,6 +197,19 @@ static bool append_file(const char* path, FILE* out, long* written) {
 static void write_text(FILE* out, const std::string& text, long* written) {
     fwrite(text.data(), 1, text.size(), out);
     *written += static_cast<long>(text.size());
+}
+
+// A source file of the program: from its file, or, in a bound program, from
+// the text it carries.
+static bool append_source(const char* name, const char* path, FILE* out, long* written) {
+    if (!is_bound) return append_file(path, out, written);
+    const EmbeddedFile* f = embedded_file(name);
+    if (!f) {
+        errorf(ERROR, M_COULD_NOT_READ, path, my_strerror(ENOENT));
+        return false;
+    }
+    write_text(out, f->text, written);
+    return true;
 }
 
 static bool same_file(const char* a, const char* b) {
@@ -125,29 +237,36 @@ int mybind(const char* target) {
     if (!out) {
         errorf(ERROR, M_COULD_NOT_WRITE, target, my_strerror(errno));
         if (fd >= 0) close(fd);
+        if (fd >= 0) unlink(temporary.c_str());
         return 0;
     }
     if (infolevel >= DEBUG) errorf(NOTE, M_BINDING, interpreter_path, main_file_name, target);
-    bool ok = append_file(interpreter_path, out, nullptr);
+    // A bound interpreter copies only itself, not the program it carries.
+    bool ok = append_file(interpreter_path, out, nullptr, is_bound ? interpreter_size : -1);
     long n = 0;
-    if (ok) {
-        for (LibraryFile* lib = libfile_first ? libfile_first->next : nullptr; lib && ok; lib = lib->next) {
-            write_text(out, std::string("\nimport ") + lib->name + "\n", &n);
-            ok = append_file(lib->path, out, &n);
-        }
+    for (LibraryFile* lib = libfile_first ? libfile_first->next : nullptr; lib && ok; lib = lib->next) {
+        write_text(out, std::string("\nimport ") + lib->name + "\n", &n);
+        ok = append_source(lib->name, lib->path, out, &n);
     }
     if (ok) {
         write_text(out, "\nimport main\n", &n);
         write_text(out, "\nimport __END_OF_IMPORT\n", &n);
-        ok = append_file(main_file_name, out, &n);
+        ok = append_source("main", main_file_name, out, &n);
     }
     if (ok) {
         fprintf(out, "\nend\nrem %08ld\nrem %s\n", n, MARKER);
-        ok = !ferror(out);
+        if (ferror(out)) {
+            errorf(ERROR, M_COULD_NOT_WRITE, target, my_strerror(errno));
+            ok = false;
+        }
     }
-    if (fclose(out) != 0) ok = false;
+    if (fclose(out) != 0 && ok) {
+        errorf(ERROR, M_COULD_NOT_WRITE, target, my_strerror(errno));
+        ok = false;
+    }
+    // Executable like the interpreter itself; set-id bits are not passed on.
     struct stat st;
-    if (ok && stat(interpreter_path, &st) == 0) chmod(temporary.c_str(), st.st_mode & 07777);
+    if (ok && stat(interpreter_path, &st) == 0) chmod(temporary.c_str(), st.st_mode & 0777);
     if (ok && rename(temporary.c_str(), target) != 0) {
         errorf(ERROR, M_COULD_NOT_WRITE, target, my_strerror(errno));
         ok = false;

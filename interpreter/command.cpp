@@ -57,6 +57,9 @@ Command* add_command(CommandType type, const char* name) {
     cmd->cached_target = nullptr;
     cmd->next_linked = nullptr;
     cmd->switch_id = get_switch_id();
+    // The spare may have served as the end sentinel of a run already.
+    cmd->op = 0;
+    cmd->fnext = nullptr;
     if (currlib && !currlib->first_data && type == CommandType::DATA) {
         currlib->first_data = currlib->data_pointer = cmd;
     }
@@ -76,4 +79,12 @@ void not_implemented(Command* cmd) {
     uint32_t t = static_cast<uint32_t>(cmd->type);
     const char* after = t + 1 < COMMAND_TYPE_COUNT ? explanation[t + 1] : "???";
     errorf(ERROR, M_NOT_IMPLEMENTED, t < COMMAND_TYPE_COUNT ? explanation[t] : "???", static_cast<int>(t), after);
+}
+
+unsigned fast_rewrites = 0;
+
+void reset_fast(Command* cmd) {
+    ++fast_rewrites;
+    Command* c = cmd;
+    for (int i = 0; c && i < 4; ++i, c = c->prev) c->op = 0;
 }

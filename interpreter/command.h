@@ -34,7 +34,29 @@ struct Command {
     int line;                  // source line when filled
     LibraryFile* library;      // source file compiled when filled
     int switch_id;             // innermost open SWITCH when filled, 0 outside any
+
+    // The fast loop's view of the record (fast.cpp), derived from the fields
+    // above the first time the record runs there and derived anew whenever
+    // the record or one of the three before it is rewritten (reset_fast).
+    uint16_t op;               // fast operation, possibly fused with successors; 0: not derived
+    uint16_t plain;            // the record's own operation, for when a fused one does not apply
+    int op_arg;                // operator or function code of a fused operation
+    Command* fnext;            // next record to execute: next, with markers passed over
+    Command* resume;           // record after a fused sequence
+    double k;                  // literal operand of a fused operation
+    void* op_data;             // owned data of the fast operation (the chain of a CLEARREFS)
+    const void* frame_owner;   // variable commands naming a parameter: the subroutine's prologue
+    int frame_slot;            // and the parameter's position in it
+    Command* deferred_from;    // a string function or CONCAT: the PUSHSTRSYM whose copy it can do without
 };
+
+// Counts the rewrites of records, so that what was derived from them can
+// tell that it is out of date.
+extern unsigned fast_rewrites;
+
+// Makes the fast loop derive its operation for cmd anew, and for the
+// records before it whose fused operations may have taken cmd's old form.
+void reset_fast(Command* cmd);
 
 extern Command* cmdroot;       // first record
 extern Command* cmdhead;       // spare record after the last real one: the end sentinel

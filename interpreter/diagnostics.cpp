@@ -11,6 +11,7 @@
 #include "interpreter/stack.h"
 #include "interpreter/state.h"
 #include "interpreter/symbol.h"
+#include "io/stream.h"
 
 int infolevel = WARNING;
 int errorlevel = DEBUG;
@@ -61,6 +62,8 @@ static void count(int level) {
 void error_with_line(int level, const char* message, int line) {
     bool written = false;
     if (level <= infolevel) {
+        // What the program printed comes first, wherever both go.
+        flush_output();
         if (screen_to_shell) screen_to_shell();
         std::string text = level_prefix[level < 0 ? 0 : level > DEBUG ? DEBUG : level];
         count(level);

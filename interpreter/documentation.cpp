@@ -11,6 +11,11 @@ static Command* docufirst = nullptr;
 static Command* docuhead = nullptr;
 static int docucount = 0;
 
+void init_docu() {
+    docufirst = docuhead = nullptr;
+    docucount = 0;
+}
+
 void create_docu(const char* text) {
     if (inlib) return;
     Command* cmd = add_command(CommandType::DOCU, nullptr);

@@ -6,12 +6,16 @@
 #include "interpreter/diagnostics.h"
 #include "interpreter/startup.h"
 #include "interpreter/state.h"
+#include "io/terminal.h"
 
 static const int interrupt_signals[] = {SIGINT, SIGHUP, SIGQUIT, SIGABRT, SIGTERM};
 
 static void signal_handler(int sig) {
-    signal(sig, SIG_DFL);
-    if (program_state == 4) _exit(1);
+    terminal_default_signal(sig);
+    if (program_state == 4) {
+        terminal_restore();
+        _exit(1);
+    }
     switch (sig) {
         case SIGHUP: error(FATAL, "received signal HANGUP, cannot proceed."); break;
         case SIGINT: error(FATAL, "keyboard interrupt, cannot proceed."); break;

@@ -183,6 +183,7 @@ void jump(Command* cmd) {
     current = target;
     cmd->cached_target = target;
     cmd->type = type == C::GOTO ? C::QGOTO : type == C::GOSUB ? C::QGOSUB : C::QCALL;
+    reset_fast(cmd);
     // Checked once, after the move: a refused jump is reported at its target.
     if (type == C::GOTO) switch_jump_allowed(cmd, target);
 }
@@ -285,10 +286,12 @@ void function_or_array(Command* cmd) {
         cmd->name = nullptr;
         // The jump takes this target instead of searching a second time.
         cmd->cached_target = sub;
+        reset_fast(cmd);
         return;
     }
     errorf(DEBUG, M_CONVERT_TO_ARRAY);
     cmd->int_arg2 = cmd->type == C::STRINGFUNCTION_OR_ARRAY ? 2 : 0;
     cmd->int_arg = -1;
     cmd->type = C::DOARRAY;
+    reset_fast(cmd);
 }

@@ -226,6 +226,7 @@ void mybreak(Command* cmd) {
     }
     cmd->type = C::QGOTO;
     cmd->cached_target = c;
+    reset_fast(cmd);
     current = c;
     errorf(DEBUG, M_BREAK_TO_QGOTO);
 }
@@ -262,6 +263,7 @@ void mycontinue(Command* cmd) {
         cmd->int_arg = switches;
         if (switches == 0) {
             cmd->type = C::QGOTO;
+            reset_fast(cmd);
             errorf(DEBUG, M_CONTINUE_TO_QGOTO);
         }
     }

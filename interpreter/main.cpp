@@ -6,11 +6,13 @@
 #include <cstring>
 #include <ctime>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
 #include "builtins/function.h"
 #include "frontend/frontend.h"
+#include "gui/gui_loader.h"
 #include "interpreter/bind.h"
 #include "interpreter/command.h"
 #include "interpreter/diagnostics.h"
@@ -21,7 +23,12 @@
 #include "interpreter/state.h"
 #include "interpreter/symbol.h"
 #include "io/files.h"
+#include "io/peekpoke.h"
 #include "io/stream.h"
+#include "io/terminal.h"
+#ifdef JOV_FUZZ
+#include "tests/fuzz/fuzz_hooks.h"
+#endif
 
 int program_state = 0;
 int endreason = 0;
@@ -58,14 +65,15 @@ static void write_long_version(FILE* out) {
 
 static void write_licence() {
     fputs("\njov is free software, released under the MIT License:\n\n"
+          "Copyright (c) 2026 the jov developers\n\n"
           "Permission is hereby granted, free of charge, to any person obtaining a copy\n"
           "of this software and associated documentation files (the \"Software\"), to deal\n"
           "in the Software without restriction, including without limitation the rights\n"
           "to use, copy, modify, merge, publish, distribute, sublicense, and/or sell\n"
           "copies of the Software, and to permit persons to whom the Software is\n"
           "furnished to do so, subject to the following conditions:\n\n"
-          "The above copyright notice and this permission notice shall be included in\n"
-          "all copies or substantial portions of the Software.\n\n"
+          "The above copyright notice and this permission notice shall be included in all\n"
+          "copies or substantial portions of the Software.\n\n"
           "THE SOFTWARE IS PROVIDED \"AS IS\", WITHOUT WARRANTY OF ANY KIND, EXPRESS OR\n"
           "IMPLIED, INCLUDING BUT NOT LIMITED TO THE WARRANTIES OF MERCHANTABILITY,\n"
           "FITNESS FOR A PARTICULAR PURPOSE AND NONINFRINGEMENT. IN NO EVENT SHALL THE\n"
@@ -190,6 +198,13 @@ static char* find_interpreter(const char* invocation) {
 
 static void open_program(const char* name) {
     program_file = fopen(name, "r");
+    // A directory opens, but cannot be read as a program.
+    struct stat st;
+    if (program_file && fstat(fileno(program_file), &st) == 0 && S_ISDIR(st.st_mode)) {
+        fclose(program_file);
+        program_file = nullptr;
+        errno = EISDIR;
+    }
     if (!program_file) {
         errorf(ERROR, M_COULD_NOT_OPEN, name, my_strerror(errno));
         endreason = 1;
@@ -204,9 +219,12 @@ static void open_program(const char* name) {
 }
 
 static void parse_arguments(int argc, char** argv) {
-    // argv[1] may carry several options separated by blanks.
+    // argv[1] may carry several options separated by blanks. A bound
+    // program reads no options: its words reach the program as given.
     std::vector<std::string> words;
-    if (argc > 1) {
+    if (argc > 1 && is_bound) {
+        for (int k = 1; k < argc; ++k) words.push_back(argv[k]);
+    } else if (argc > 1) {
         std::string first = argv[1];
         size_t i = 0;
         while (i < first.size()) {
@@ -231,7 +249,7 @@ static void parse_arguments(int argc, char** argv) {
             continue;
         }
         if (word[0] == '-') {
-            if (equal("-help", word, -2) || strcmp(word, "-?") == 0 || equal("-version", word, 2) ||
+            if (equal("-help", word, -2) || strcmp(one_dash(word), "-?") == 0 || equal("-version", word, 2) ||
                 equal("-licence", word, 4) || equal("-license", word, 4)) {
                 do_help(word);
                 end_it();
@@ -274,9 +292,12 @@ static void parse_arguments(int argc, char** argv) {
                     end_it();
                 }
                 open_program(file);
-            } else {
+            } else if (!docu_seen) {
                 errorf(ERROR, M_UNKNOWN_OPTION, word);
                 end_it();
+            } else {
+                // Documentation mode has its file: further words are arguments.
+                program_arguments.push_back(my_strdup(word));
             }
             continue;
         }
@@ -307,18 +328,30 @@ void initialize() {
     init_random();
     init_stack();
     init_commands();
+    init_docu();
     init_streams();
     init_files();
 }
 
 void end_it() {
+#ifdef JOV_FUZZ
+    fuzz_end_it();  // the fuzz harness goes on with its next input
+#endif
     if (enterkeyflag) {
         fputs(M_PRESS_RETURN, stdout);
         fflush(stdout);
         getchar();
     }
+    terminal_end(endreason == 2);
+    // Windows stay on screen until the user has seen them (the terminal's
+    // own prompt covers the case of an active screen).
+    if (winopened > 0 && endreason != 2 && !screen_dimension) {
+        fputs(M_PROGRAM_DONE, stdout);
+        fflush(stdout);
+        getchar();
+    }
     fflush(stdout);
-    exit(exitcode);
+    ji_exit(exitcode);
 }
 
 int mmain(int argc, char** argv, void* app) {
@@ -362,7 +395,9 @@ int mmain(int argc, char** argv, void* app) {
     compilation_end = time(nullptr);
 
     if (to_bind) {
-        if (mybind(to_bind)) errorf(INFO, M_BOUND_OK, interpreter_path, main_file_name, to_bind);
+        // A program that does not compile would be bound incomplete (the
+        // parse stops before its later IMPORTs): it is not bound at all.
+        if (errorlevel > ERROR && mybind(to_bind)) errorf(INFO, M_BOUND_OK, interpreter_path, main_file_name, to_bind);
         else errorf(ERROR, M_BOUND_FAILED, interpreter_path, main_file_name, to_bind);
         end_it();
     }

@@ -155,6 +155,7 @@
 #define M_COULDNT_OPEN_LIBRARY   "couldn't open library '%s'"
 #define M_IMPORTING_FROM         "importing from file '%s'"
 #define M_SWITCHING_LIBRARY      "switching from '%s' to '%s'"
+#define M_INPUT_READ_FAILED      "could not read the input: %s"
 #define M_IMPORT_AT_RUNTIME      "Could not import '%s': not possible in a text compiled at run time"
 
 // ---- built-in functions
@@ -177,6 +178,14 @@
 #define M_POPPING_STREAM         "popping %d from stack, switching to it"
 #define M_NEED_CLEAR_SCREEN      "need to call 'clear screen' first"
 #define M_INVALID_FORMAT         "'%s' is not a valid format"
+// the full-screen terminal
+#define M_UNKNOWN_FOREGROUND     "unknown foreground colour: '%s'"
+#define M_UNKNOWN_BACKGROUND     "unknown background colour: '%s'"
+#define M_ILLEGAL_SCREEN_STRING  "illegal screen string"
+#define M_SCREEN_AREA_TOO_LARGE  "screen area of %lld x %lld cells is too large"
+#define M_SCREEN_NOT_A_TERMINAL  "can't use the screen: standard output is not a terminal"
+#define M_SCREEN_NO_TERM         "can't use the screen: the terminal type (TERM) is not set"
+#define M_SCREEN_BAD_TERM        "can't use the screen: terminal type '%s' is unknown or unsuitable"
 // files and streams
 #define M_STREAM_IN_USE          "stream already in use"
 #define M_INVALID_FILEMODE       "'%s' is not a valid filemode"
@@ -202,3 +211,9 @@
 #define M_POKE_BYTE_RANGE        "stream poke out of byte range (0..255)"
 #define M_INVALID_PEEK           "invalid peek"
 #define M_PEEK_QUOTES            "don't use quotes when peeking into a file"
+
+// ---- GUI (the core's side: starting the GUI module)
+#define M_GUI_NO_DISPLAY         "can't start the GUI: %s (QT_QPA_PLATFORM=offscreen runs it without a display)"
+#define M_GUI_START_FAILED       "can't start the GUI: %s (QT_QPA_PLATFORM=offscreen runs it without a display)"
+#define M_GUI_NO_MODULE          "can't load the GUI module: %s"
+#define M_GUI_NO_WINDOW          "Got no window to draw"

@@ -2,10 +2,12 @@
 #include <cstdio>
 
 #include "builtins/function.h"
+#include "gui/graphic.h"
 #include "interpreter/array.h"
 #include "interpreter/bind.h"
 #include "interpreter/command.h"
 #include "interpreter/diagnostics.h"
+#include "interpreter/fast.h"
 #include "interpreter/flow.h"
 #include "interpreter/messages.h"
 #include "interpreter/stack.h"
@@ -20,6 +22,10 @@
 #include "io/peekpoke.h"
 #include "io/print.h"
 #include "io/stream.h"
+#include "io/terminal.h"
+#ifdef JOV_FUZZ
+#include "tests/fuzz/fuzz_hooks.h"
+#endif
 
 // Documentation mode: print the DOCU lines, execute nothing.
 static void print_documentation() {
@@ -64,8 +70,16 @@ void run_it(void* app) {
         return;
     }
     while (current != cmdhead && endreason == 0) {
+        // Below the debug level the fast loop runs the records; it hands
+        // back those it leaves to this switch.
+        if (infolevel < DEBUG && run_fast(app)) continue;
         Command* cmd = current;
+#ifdef JOV_FUZZ
+        if (fuzz_refuse(cmd)) break;  // step limit, or a statement that reaches outside
+#endif
         if (infolevel >= DEBUG) std_diag("executing", cmd->type, cmd->name);
+        // Whatever runs here may look at a file that PRINT wrote.
+        if (output_pending) flush_output();
         switch (cmd->type) {
             // Markers and data: passed over.
             case C::LABEL: case C::cSUBLINK: case C::NOP: case C::BREAK_HERE:
@@ -148,6 +162,9 @@ void run_it(void* app) {
             case C::cPUSHSTREAM: push_switch(cmd); break;
             case C::cPOPSTREAM: pop_switch(); break;
             case C::COLOUR: colour(cmd); break;
+            case C::MOVE: mymove(); break;
+            case C::CLEARSCR: clearscreen(); break;
+            case C::PUTCHAR: putchars(); break;
 
             case C::TOKEN: case C::TOKEN2: case C::SPLIT: case C::SPLIT2: token(cmd); break;
             case C::TOKENALT: case C::TOKENALT2: case C::SPLITALT: case C::SPLITALT2: tokenalt(cmd); break;
@@ -167,9 +184,131 @@ void run_it(void* app) {
             case C::TESTEOF: testeof(); break;
             case C::CHKPROMPT: chkprompt(); break;
 
-            // Kinds whose handlers are not part of this build yet.
-            case C::MOVE: case C::CLEARSCR: case C::PUTCHAR:
-            case C::OPENWIN ... C::DRAWCURVE:
+            // GUI statements: the bridge routines of gui/graphic.h.
+            case C::OPENWIN: openwin(cmd); break;
+            case C::CLOSEWIN: closewin(cmd); break;
+            case C::SETLAYOUT: setlayout(cmd); break;
+            case C::WINSET1: winset1(cmd); break;
+            case C::WINSET3: winset3(cmd); break;
+            case C::WINSET4: winset4(cmd); break;
+            case C::WINSHOW: winshow(cmd); break;
+            case C::WINHIDE: winhide(cmd); break;
+            case C::DRAWTEXT: drawtext(cmd); break;
+            case C::DOT: drawdot(cmd); break;
+            case C::LINE: drawline(cmd); break;
+            case C::DRAWRECT: drawrect(cmd); break;
+            case C::CIRCLE: drawcircle(cmd); break;
+            case C::DRAWELLIPSE: drawellipse(cmd); break;
+            case C::DRAWCURVE: drawcurve(cmd); break;
+            case C::DRAWCLEAR: drawclear(cmd); break;
+            case C::WINSET2: winset2(cmd); break;
+            case C::DRAWSET1: drawset1(cmd); break;
+            case C::DRAWSET2: drawset2(cmd); break;
+            case C::DRAWSET3: drawset3(cmd); break;
+            case C::VIEW: view(cmd); break;
+            case C::WINCLEAR: winclear(cmd); break;
+            case C::DROPZONE: dropzone(cmd); break;
+            case C::BOXVIEW: boxview(cmd); break;
+            case C::TAB: tab(cmd); break;
+            case C::TABADD: tabadd(cmd); break;
+            case C::TABSET: tabset(cmd); break;
+            case C::TABDEL: tabdel(cmd); break;
+            case C::SPLITVIEW1: splitview1(cmd); break;
+            case C::SPLITVIEW2: splitview2(cmd); break;
+            case C::SPLITVIEW3: splitview3(cmd); break;
+            case C::STACKVIEW1: stackview1(cmd); break;
+            case C::STACKVIEW2: stackview2(cmd); break;
+            case C::SCROLLBAR: scrollbar(cmd); break;
+            case C::SCROLLBARSET1: scrollbarset1(cmd); break;
+            case C::SCROLLBARSET2: scrollbarset2(cmd); break;
+            case C::CREATEBUTTON: createbutton(cmd); break;
+            case C::BUTTONIMAGE: buttonimage(cmd); break;
+            case C::CREATECHECKBOX: createcheckbox(cmd); break;
+            case C::CHECKBOXIMAGE: checkboximage(cmd); break;
+            case C::CHECKBOXSET: checkboxset(cmd); break;
+            case C::CREATERADIOBUTTON: createradiobutton(cmd); break;
+            case C::RADIOSET: radioset(cmd); break;
+            case C::CREATETEXTCONTROL: createtextcontrol(cmd); break;
+            case C::TEXTCONTROL2: textcontrol2(cmd); break;
+            case C::TEXTCONTROL3: textcontrol3(cmd); break;
+            case C::TEXTCONTROL4: textcontrol4(cmd); break;
+            case C::TEXT: createtext(cmd); break;
+            case C::SLIDER1: slider1(cmd); break;
+            case C::SLIDER2: slider2(cmd); break;
+            case C::SLIDER3: slider3(cmd); break;
+            case C::SLIDER4: slider4(cmd); break;
+            case C::SLIDER5: slider5(cmd); break;
+            case C::SLIDER6: slider6(cmd); break;
+            case C::COLORCONTROL1: colorcontrol1(cmd); break;
+            case C::COLORCONTROL2: colorcontrol2(cmd); break;
+            case C::SPINCONTROL1: spincontrol1(cmd); break;
+            case C::SPINCONTROL2: spincontrol2(cmd); break;
+            case C::CALENDAR1: calendar1(cmd); break;
+            case C::CALENDAR3: calendar3(cmd); break;
+            case C::TEXTURL1: texturl1(cmd); break;
+            case C::TEXTURL2: texturl2(cmd); break;
+            case C::TOOLTIP: tooltip(cmd); break;
+            case C::TOOLTIPCOLOR: tooltipcolor(cmd); break;
+            case C::OPTION1: option1(cmd); break;
+            case C::OPTION2: option2(cmd); break;
+            case C::OPTION4: option4(cmd); break;
+            case C::OPTION5: option5(cmd); break;
+            case C::CREATEMENU: createmenu(cmd); break;
+            case C::MENU2: menu2(cmd); break;
+            case C::MENU3: menu3(cmd); break;
+            case C::SUBMENU1: submenu1(cmd); break;
+            case C::SUBMENU2: submenu2(cmd); break;
+            case C::SUBMENU3: submenu3(cmd); break;
+            case C::CREATELISTBOX: createlistbox(cmd); break;
+            case C::LISTBOXADD1: listboxadd1(cmd); break;
+            case C::LISTBOXADD2: listboxadd2(cmd); break;
+            case C::REMOVEITEM: removeitem(cmd); break;
+            case C::LISTBOXREMOVE: listboxremove(cmd); break;
+            case C::CLEARITEMS: clearitems(cmd); break;
+            case C::LISTBOXSELECT: listboxselect(cmd); break;
+            case C::LISTSORT: listsort(cmd); break;
+            case C::CREATEDROPBOX: createdropbox(cmd); break;
+            case C::CREATEITEM: createitem(cmd); break;
+            case C::DROPBOXREMOVE: dropboxremove(cmd); break;
+            case C::DROPBOXCLEAR: dropboxclear(cmd); break;
+            case C::DROPBOXSELECT: dropboxselect(cmd); break;
+            case C::TREEBOX1: treebox1(cmd); break;
+            case C::TREEBOX2: treebox2(cmd); break;
+            case C::TREEBOX3: treebox3(cmd); break;
+            case C::TREEBOX12: treebox12(cmd); break;
+            case C::TREEBOX4: treebox4(cmd); break;
+            case C::TREEBOX5: treebox5(cmd); break;
+            case C::TREEBOX8: treebox8(cmd); break;
+            case C::TREEBOX9: treebox9(cmd); break;
+            case C::TREEBOX7: treebox7(cmd); break;
+            case C::TREEBOX10: treebox10(cmd); break;
+            case C::TREEBOX11: treebox11(cmd); break;
+            case C::TREESORT: treesort(cmd); break;
+            case C::FILEBOX: filebox(cmd); break;
+            case C::FILEBOXADD2: fileboxadd2(cmd); break;
+            case C::COLUMNBOXADD: columnboxadd(cmd); break;
+            case C::COLUMNBOXREMOVE: columnboxremove(cmd); break;
+            case C::FILEBOXCLEAR: fileboxclear(cmd); break;
+            case C::COLUMNBOXSELECT: columnboxselect(cmd); break;
+            case C::COLUMNBOXCOLOR: columnboxcolor(cmd); break;
+            case C::TEXTEDIT: textedit(cmd); break;
+            case C::TEXTADD: textadd(cmd); break;
+            case C::TEXTSET: textset(cmd); break;
+            case C::TEXTSET2: textset2(cmd); break;
+            case C::TEXTSET3: textset3(cmd); break;
+            case C::TEXTCOLOR1: textcolor1(cmd); break;
+            case C::TEXTCOLOR2: textcolor2(cmd); break;
+            case C::TEXTCLEAR: textclear(cmd); break;
+            case C::CREATEALERT: createalert(cmd); break;
+            case C::PRINTERCONFIG: printerconfig(cmd); break;
+            case C::CLIPBOARDCOPY: clipboardcopy(cmd); break;
+            case C::SOUNDPLAY: soundplay(cmd); break;
+            case C::LOCALIZE2: localize2(cmd); break;
+            case C::LOCALIZE: localize(); break;
+
+            // Kinds whose handlers are not part of this build yet; OPTION3
+            // is no statement's kind.
+            case C::OPTION3:
             case C::FIRST_COMMAND: case C::LAST_COMMAND:
                 not_implemented(cmd);
                 break;

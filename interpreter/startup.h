@@ -11,6 +11,8 @@ time_t get_compilation_start();
 
 void create_exception(int flag);
 void create_execute(int is_string);
+// The documentation chain of a new command list: empty.
+void init_docu();
 void create_docu(const char* text);
 void create_docu_array();
 

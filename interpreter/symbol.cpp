@@ -51,6 +51,7 @@ static SymbolList* new_list() {
         l = static_cast<SymbolList*>(my_malloc(sizeof(SymbolList)));
     l->first = l->last = nullptr;
     l->newer = l->older = nullptr;
+    l->frame_owner = nullptr;
     return l;
 }
 
@@ -83,6 +84,8 @@ static Symbol* make_symbol(int type, const char* name, bool borrow, unsigned has
     s->hash = hash;
     s->data = nullptr;
     s->value = 0.0;
+    s->length_known = false;
+    s->lent = false;
     return s;
 }
 
@@ -174,9 +177,17 @@ void popsymlist() {
     // subroutine body has unbalanced the scopes.
     if (list == nullptr || list == symroot) return;
     int count = 0;
+    bool debug = infolevel >= DEBUG;
     for (Symbol* s = list->first; s;) {
         Symbol* next = s->next;
-        freesym(s);
+        if (debug || s->link || s->type != SYM_NUMBER || !s->borrowed) {
+            freesym(s);
+        } else {
+            // A local number named by its command owns nothing.
+            s->data = nullptr;
+            s->name = nullptr;
+            s->borrowed = false;
+        }
         recycle_symbol(s);
         s = next;
         ++count;
@@ -210,6 +221,8 @@ void freesym(Symbol* s) {
     }
     s->data = nullptr;
     s->link = nullptr;
+    s->length_known = false;
+    s->lent = false;
     if (!s->borrowed) free(s->name);
     s->name = nullptr;
     s->borrowed = false;
@@ -277,7 +290,7 @@ void create_numparam() { add_command(CommandType::NUMPARAM, dotify("numparams", 
 // The first execution (after a CLEARREFS) resolves the symbol and caches the
 // address of its value cell; later executions use the cell directly.
 
-static double* number_cell(Command* cmd) {
+double* number_cell(Command* cmd) {
     auto* cell = static_cast<double*>(cmd->cached_ref);
     if (cell == nullptr) {
         cell = &lookup(cmd->name, SYM_NUMBER, 3, true)->value;
@@ -286,7 +299,7 @@ static double* number_cell(Command* cmd) {
     return cell;
 }
 
-static char** string_cell(Command* cmd) {
+char** string_cell(Command* cmd) {
     auto** cell = static_cast<char**>(cmd->cached_ref);
     if (cell == nullptr) {
         cell = reinterpret_cast<char**>(&lookup(cmd->name, SYM_STRING, 3, true)->data);
@@ -316,17 +329,30 @@ void popstrsym(Command* cmd) {
     e->text = nullptr;
     free(*cell);
     *cell = value;
+    Symbol* sym = symbol_of_cell(cell);
+    sym->length_known = false;
+    sym->lent = false;
 }
 
 void pushstrptr(Command* cmd) {
     char** cell = string_cell(cmd);
     if (*cell == nullptr) *cell = my_strdup("");
+    // The consumer may change the value in place.
+    Symbol* sym = symbol_of_cell(cell);
+    sym->length_known = false;
+    sym->lent = true;
     StackEntry* s = quick_push();
     s->kind = STACK_STRING;
     s->text = *cell;  // borrowed: the consumer clears it
 }
 
 // ---- declarations inside subroutines
+
+unsigned symbol_name_hash(const char* name) { return command_name_hash(name); }
+
+Symbol* create_local(const char* name, unsigned hash, int type) {
+    return create_in(symhead, name, hash, type, true, M_CREATED_LOCAL);
+}
 
 void makelocal(Command* cmd) {
     const char* name = cmd->name ? cmd->name : "";

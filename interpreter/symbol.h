@@ -1,6 +1,8 @@
 // Variables and arrays in symbol lists: one global list and one list per
 // active subroutine call.
 #pragma once
+#include <cstddef>
+
 #include "interpreter/command.h"
 
 enum SymType : int { SYM_STRING = 0, SYM_NUMBER = 1, SYM_FREE = 2, SYM_ARRAY = 3 };
@@ -14,13 +16,30 @@ struct Symbol {
     double value;    // numeric value
     bool borrowed;   // name belongs to a Command record (lives for the run): never freed here
     unsigned hash;   // of name: lookups compare it before the name itself
+    // A string's length and the size of its allocation, while known: set by
+    // the fast loop, forgotten by every handler that stores or lends the value.
+    // A lent value (PUSHSTRPTR) may be changed in place later: its length is
+    // not kept until the next assignment.
+    bool length_known;
+    bool lent;
+    size_t length;
+    size_t capacity;
 };
+
+// The symbol whose value cell (string_cell) this is.
+inline Symbol* symbol_of_cell(char** cell) {
+    return reinterpret_cast<Symbol*>(reinterpret_cast<char*>(cell) - offsetof(Symbol, data));
+}
 
 struct SymbolList {
     Symbol* first;       // symbols in creation order
     Symbol* last;        // for appending
     SymbolList* newer;   // list pushed after this one
     SymbolList* older;   // list below; null for the global list
+    // A list made by a subroutine prologue of the fast loop: that prologue
+    // (null otherwise) and the parameter symbols in declaration order.
+    const void* frame_owner;
+    Symbol* frame[16];
 };
 
 extern SymbolList* symroot;  // global list
@@ -44,6 +63,17 @@ void link_symbols(Symbol* s, Symbol* target);
 const char* dotify(const char* name, int add_sub);
 // Display form of a name for messages, in a reused buffer.
 const char* strip(const char* name);
+
+// The value cell a variable command works on, resolved at its first
+// execution after a CLEARREFS and cached in cached_ref.
+double* number_cell(Command* cmd);
+char** string_cell(Command* cmd);
+// The hash symbols keep of their names.
+unsigned symbol_name_hash(const char* name);
+// A new symbol at the end of the innermost list, named by a Command's own
+// name (which lives for the whole run) with its symbol_name_hash; no search
+// for an existing one.
+Symbol* create_local(const char* name, unsigned hash, int type);
 
 // Creators used by the parser.
 void create_makelocal(const char* name, int type);

@@ -105,6 +105,7 @@ void myopen(Command* cmd) {
     } else {
         streams[number] = handle;
         stream_modes[number] = slot_mode;
+        stream_buffered[number] = (slot_mode & STREAM_WRITE) && buffer_if_regular(handle);
         errorcode = 0;
         result = number;
         refresh_selection(number);
@@ -139,6 +140,7 @@ void myclose() {
     FILE* handle = streams[number];
     streams[number] = nullptr;
     stream_modes[number] = 0;
+    stream_buffered[number] = false;
     refresh_selection(number);
     close_handle(handle, mode, number);
 }
@@ -235,12 +237,16 @@ void report_write_error(FILE* handle) {
 }
 
 void close_all_streams() {
+    // Standard output stays open: what it holds back is written here, where
+    // a failure can still be reported.
+    flush_output();
     for (int n = FIRST_STREAM; n <= LAST_STREAM; ++n) {
         if (stream_modes[n] == 0) continue;
         int mode = stream_modes[n];
         FILE* handle = streams[n];
         streams[n] = nullptr;
         stream_modes[n] = 0;
+        stream_buffered[n] = false;
         close_handle(handle, mode, n);
     }
     if (absolute(currstr) != TERMINAL_STREAM) cinstr = coutstr = nullptr;

@@ -1,6 +1,6 @@
-// The output side of PRINT. Every item is written and flushed on its own, so
-// output interleaves correctly with standard error, child processes and
-// other streams.
+// The output side of PRINT. Every item reaches its stream at once, as far as
+// anyone can observe (see flush_output), so output interleaves correctly
+// with standard error, child processes and other streams.
 #include "io/print.h"
 
 #include <cstdio>
@@ -14,6 +14,7 @@
 #include "interpreter/stack.h"
 #include "io/files.h"
 #include "io/stream.h"
+#include "io/terminal.h"
 
 int prompted = 0;
 int curinized = 0;
@@ -67,7 +68,8 @@ void print(Command* cmd) {
         break;
     }
     case 'n':
-        onestring("\n");
+        if (curinized && coutstr == stdout) screen_newline();
+        else onestring("\n");
         break;
     case 't':
         onestring("\t");
@@ -81,8 +83,18 @@ void print(Command* cmd) {
 
 void onestring(const char* text) {
     if (!text || !checkstream()) return;
-    // A full disk must not swallow output unnoticed.
-    if (fputs(text, coutstr) < 0 || fflush(coutstr) != 0) report_write_error(coutstr);
+    if (curinized && (currstr == TERMINAL_STREAM || currstr == -TERMINAL_STREAM)) {
+        screen_write(text);
+        prompted = 1;
+        return;
+    }
+    // A terminal or a pipe gets each item at once, and after what files
+    // still hold back; a regular file keeps it until it can be observed
+    // (flush_output). A full disk must not swallow output unnoticed.
+    bool buffered = coutstr_buffered;
+    if (!buffered && output_pending) flush_output();
+    if (fputs(text, coutstr) < 0 || (!buffered && fflush(coutstr) != 0)) report_write_error(coutstr);
+    else if (buffered) output_pending = true;
     prompted = 1;
 }
 
@@ -91,6 +103,5 @@ void colour(Command* cmd) {
         if (cmd->int_arg != 0) errorf(ERROR, M_NEED_CLEAR_SCREEN);
         return;
     }
-    // Attributes of the full-screen terminal arrive with the terminal.
-    if (cmd->int_arg != 0) not_implemented(cmd);
+    screen_colour(cmd->int_arg);
 }

@@ -5,18 +5,25 @@
 #include "io/stream.h"
 
 #include <climits>
+#include <sys/stat.h>
 
 #include "builtins/function.h"
 #include "interpreter/command.h"
 #include "interpreter/diagnostics.h"
 #include "interpreter/messages.h"
 #include "interpreter/stack.h"
+#include "io/files.h"
 
 FILE* streams[STREAM_SLOTS];
 int stream_modes[STREAM_SLOTS];
 int currstr = TERMINAL_STREAM;
 FILE* cinstr = nullptr;
 FILE* coutstr = nullptr;
+
+bool stream_buffered[STREAM_SLOTS];
+bool stdout_buffered = false;
+bool coutstr_buffered = false;
+bool output_pending = false;
 
 int errorcode = 0;
 char errorstring[ERRORSTRING_SIZE];
@@ -40,6 +47,9 @@ void init_streams() {
     currstr = TERMINAL_STREAM;
     cinstr = stdin;
     coutstr = stdout;
+    for (bool& b : stream_buffered) b = false;
+    stdout_buffered = buffer_if_regular(stdout);
+    coutstr_buffered = stdout_buffered;
     errorcode = 0;
     errorstring[0] = '\0';
 }
@@ -62,12 +72,15 @@ void myswitch(int number) {
     if (slot == TERMINAL_STREAM) {
         cinstr = stdin;
         coutstr = stdout;
+        coutstr_buffered = stdout_buffered;
         return;
     }
     // A closed slot gives a null handle; checkstream refuses it before use.
     cinstr = coutstr = nullptr;
+    coutstr_buffered = false;
     if (number <= 0) {
         coutstr = streams[slot];
+        coutstr_buffered = coutstr && stream_buffered[slot];
     } else {
         cinstr = streams[slot];
     }
@@ -106,4 +119,22 @@ void pop_switch() {
     int number = truncate_int(pop(STACK_NUMBER)->value);
     if (infolevel >= DEBUG) errorf(DEBUG, M_POPPING_STREAM, number);
     myswitch(number);
+}
+
+bool buffer_if_regular(FILE* handle) {
+    struct stat info;
+    if (fstat(fileno(handle), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+    // Fewer, larger writes; stdio allows this before the first output.
+    setvbuf(handle, nullptr, _IOFBF, 1 << 16);
+    return true;
+}
+
+void flush_output() {
+    if (!output_pending) return;
+    // Cleared first: a failure is reported through error(), which flushes too.
+    output_pending = false;
+    if (stdout_buffered && fflush(stdout) != 0) report_write_error(stdout);
+    for (int n = FIRST_STREAM; n <= LAST_STREAM; ++n) {
+        if (stream_buffered[n] && streams[n] && fflush(streams[n]) != 0) report_write_error(streams[n]);
+    }
 }

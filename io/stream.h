@@ -21,6 +21,22 @@ extern FILE* coutstr;                   // handle of the selected output stream
 extern int errorcode;
 extern char errorstring[];
 
+// Every PRINT item reaches its file or the terminal at once, as far as
+// anyone can tell: output to a terminal or a pipe is written item by item;
+// output to a regular file stays in the stream's buffer only until something
+// could look at the file: any statement other than plain computation and
+// PRINT (OPEN, CLOSE, SEEK, INPUT, WAIT, ...), a system or I/O function
+// (SYSTEM(), TELL, PEEK ...), output to an unbuffered stream, a message on
+// standard error, and the end of the run. flush_output writes it out.
+extern bool stream_buffered[STREAM_SLOTS];  // the slot's file is a regular file
+extern bool stdout_buffered;                // standard output is a regular file
+extern bool coutstr_buffered;               // the selected output stream is one of those
+extern bool output_pending;                 // a buffered stream may hold output
+void flush_output();
+// Whether handle, just opened for writing, is a regular file; if so it gets
+// a large buffer.
+bool buffer_if_regular(FILE* handle);
+
 // Stream table with only slot 0 (standard input) open (part of initialize).
 void init_streams();
 

@@ -41,8 +41,9 @@ char* inkey(double seconds);
 char* getchars(double x1, double y1, double x2, double y2);
 
 // The built-in function codes of the terminal: FN_INKEY and FN_GETSCREEN.
-// args holds the popped arguments in the order written. Pushes exactly one
-// result; returns false, touching nothing, for any other code.
+// args holds the popped arguments in the order written. Pushes one result,
+// or reports an ERROR and pushes nothing; returns false, touching nothing,
+// for any other code.
 bool terminal_function(int code, StackEntry* const* args);
 
 // End of the run: with the screen active, prints the closing prompt and

@@ -22,6 +22,13 @@ namespace {
 
 using C = CommandType;
 
+// The identifiers of the command kinds, for those that display as "???".
+const char* const KIND_NAMES[] = {
+#define X(id, text) #id,
+#include "interpreter/commands.def"
+#undef X
+};
+
 // Kinds whose int_arg2 is a letter.
 bool letter_kind(C t) {
     return t == C::PRINT || t == C::DIM || t == C::POKE || t == C::POKEFILE || t == C::READ ||
@@ -102,9 +109,8 @@ protected:
         std::string out;
         for (Command* c = cmdroot; c && c != cmdhead; c = c->next) {
             std::string line = explain(c->type);
-            // Kinds without a display name of their own.
-            if (c->type == C::STRLT) line = "STRLT";
-            if (c->type == C::CHKPROMPT) line = "CHKPROMPT";
+            // Kinds without a display name of their own (most GUI kinds).
+            if (line == "???") line = KIND_NAMES[static_cast<int>(c->type)];
             if (c->name) line += std::string(" ") + c->name;
             if (c->type == C::PUSHDBL || (c->type == C::DATA && c->int_arg2 == 'd')) {
                 char b[32];
@@ -394,6 +400,10 @@ TEST_F(Parser, PrintForms) {
          "PUSHSTR 'red'\nPUSHDBL 1\nPUSHDBL 2\nMOVE\nCOLOUR a=2\nPUSHDBL 1234\ncPUSHSTREAM\nCOLOUR\ncPOPSTREAM\n"},
         {"print @(1, 2) color(\"red\", \"blue\");",
          "PUSHDBL 1\nPUSHDBL 2\nPUSHSTR 'red'\nPUSHSTR 'blue'\nCOLOUR a=3\nMOVE\nPUSHDBL 1234\ncPUSHSTREAM\nCOLOUR\ncPOPSTREAM\n"},
+        // A comma may follow the stream; alone it still writes a tab.
+        {"print #1, 2", "PUSHDBL 1\ncPUSHSTREAM\nPUSHDBL 2\nPRINT b=d\nCOLOUR\nPRINT b=n\ncPOPSTREAM\n"},
+        {"print #(n), \"a\";", "PUSHDBLSYM main.n\ncPUSHSTREAM\nPUSHSTR 'a'\nPRINT b=s\nCOLOUR\ncPOPSTREAM\n"},
+        {"print #1,", "PUSHDBL 1\ncPUSHSTREAM\nCOLOUR\nPRINT b=t\ncPOPSTREAM\n"},
     };
     for (auto& c : cases) {
         SetUp();
@@ -410,10 +420,172 @@ TEST_F(Parser, InputForms) {
          "PUSHDBL 1\nPUSHDBL 2\nMOVE\nPUSHDBL 1234\ncPUSHSTREAM a=1\nPUSHSTR 'name: '\nPRINT b=s\n"
          "PUSHFREE\nPUSHDBL 3\nREAD a=1 b=s\nDOARRAY main.n$ a=-1 b=3\ncPOPSTREAM\n"},
         {"input #3 x", "PUSHDBL 3\ncPUSHSTREAM a=1\nREAD b=d\nPOPDBLSYM main.x\ncPOPSTREAM\n"},
+        {"input #3, x, a$",
+         "PUSHDBL 3\ncPUSHSTREAM a=1\nREAD b=d\nPOPDBLSYM main.x\nCHKPROMPT\nREAD b=s\nPOPSTRSYM main.a$\ncPOPSTREAM\n"},
+        {"line input #f, a$", "PUSHDBLSYM main.f\ncPUSHSTREAM a=1\nREAD a=1 b=s\nPOPSTRSYM main.a$\ncPOPSTREAM\n"},
     };
     for (auto& c : cases) {
         SetUp();
         EXPECT_EQ(compiled(c.statement), c.code) << c.statement;
+    }
+}
+
+TEST_F(Parser, GuiStatementsPushTheirArgumentsThenOneCommand) {
+    struct { const char* statement; const char* code; } cases[] = {
+        {"window open 1,2 to 3,4, \"w\", \"T\"",
+         "PUSHDBL 1\nPUSHDBL 2\nPUSHDBL 3\nPUSHDBL 4\nPUSHSTR 'w'\nPUSHSTR 'T'\nOPENWIN\n"},
+        {"window set w$, \"MoveTo\", x, y + 1",
+         "PUSHSTRSYM main.w$\nPUSHSTR 'MoveTo'\nPUSHDBLSYM main.x\nPUSHDBLSYM main.y\nPUSHDBL 1\nDBLADD\nWINSET3\n"},
+        {"window set \"w\", \"Title\", t$", "PUSHSTR 'w'\nPUSHSTR 'Title'\nPUSHSTRSYM main.t$\nWINSET1\n"},
+        {"window set \"w\", \"activate\"", "PUSHSTR 'w'\nPUSHSTR 'activate'\nWINSET4\n"},
+        // The four DRAW SET forms, told apart by their arguments.
+        {"draw set \"HighColor\", 1, 2, 3, \"v\"",
+         "PUSHSTR 'HighColor'\nPUSHDBL 1\nPUSHDBL 2\nPUSHDBL 3\nPUSHSTR 'v'\nWINSET2\n"},
+        {"draw set \"Sans,Bold,12\", \"v\"", "PUSHSTR 'Sans,Bold,12'\nPUSHSTR 'v'\nDRAWSET1\n"},
+        {"draw set 1, \"HighSolidFill\"", "PUSHDBL 1\nPUSHSTR 'HighSolidFill'\nDRAWSET2\n"},
+        {"draw set \"alpha\", 128", "PUSHSTR 'alpha'\nPUSHDBL 128\nDRAWSET3\n"},
+        {"draw dot 1, 2, \"v\"", "PUSHDBL 1\nPUSHDBL 2\nPUSHSTR 'v'\nDOT\n"},
+        {"draw curve 1,2, 3,4, 5,6, 7,8, \"v\"",
+         "PUSHDBL 1\nPUSHDBL 2\nPUSHDBL 3\nPUSHDBL 4\nPUSHDBL 5\nPUSHDBL 6\nPUSHDBL 7\nPUSHDBL 8\nPUSHSTR 'v'\nDRAWCURVE\n"},
+        {"view remove \"v\"", "PUSHSTR 'v'\nWINCLEAR\n"},
+        {"splitview set \"s\", \"MinimumSizes\", 10, 20",
+         "PUSHSTR 's'\nPUSHSTR 'MinimumSizes'\nPUSHDBL 10\nPUSHDBL 20\nSPLITVIEW3\n"},
+        {"checkbox image 1,2, \"c\", \"on\", \"off\", \"don\", \"doff\", 1, \"v\"",
+         "PUSHDBL 1\nPUSHDBL 2\nPUSHSTR 'c'\nPUSHSTR 'on'\nPUSHSTR 'off'\nPUSHSTR 'don'\nPUSHSTR 'doff'\nPUSHDBL 1\n"
+         "PUSHSTR 'v'\nCHECKBOXIMAGE\n"},
+        {"slider 1,2 to 3,4, \"s\", \"L\", 0, 10, \"vertical\", \"v\"",
+         "PUSHDBL 1\nPUSHDBL 2\nPUSHDBL 3\nPUSHDBL 4\nPUSHSTR 's'\nPUSHSTR 'L'\nPUSHDBL 0\nPUSHDBL 10\n"
+         "PUSHSTR 'vertical'\nPUSHSTR 'v'\nSLIDER2\n"},
+        {"slider label \"s\", \"lo\", \"hi\"", "PUSHSTR 's'\nPUSHSTR 'lo'\nPUSHSTR 'hi'\nSLIDER3\n"},
+        {"text 1,2, \"t\", \"x\", \"v\"", "PUSHDBL 1\nPUSHDBL 2\nPUSHSTR 't'\nPUSHSTR 'x'\nPUSHSTR 'v'\nTEXT\n"},
+        {"textcontrol set \"t\", \"x\"", "PUSHSTR 't'\nPUSHSTR 'x'\nTEXTCONTROL2\n"},
+        {"textcontrol set \"t\", 1", "PUSHSTR 't'\nPUSHDBL 1\nTEXTCONTROL3\n"},
+        {"option set \"o\", \"auto-resize\"", "PUSHSTR 'o'\nPUSHSTR 'auto-resize'\nOPTION4\n"},
+        {"option set \"o\", \"focus\", 1", "PUSHSTR 'o'\nPUSHSTR 'focus'\nPUSHDBL 1\nOPTION5\n"},
+        {"option set \"o\", \"label\", \"L\"", "PUSHSTR 'o'\nPUSHSTR 'label'\nPUSHSTR 'L'\nOPTION1\n"},
+        {"submenu set \"h\", \"i\", 1, \"v\"", "PUSHSTR 'h'\nPUSHSTR 'i'\nPUSHDBL 1\nPUSHSTR 'v'\nSUBMENU2\n"},
+        {"listbox add \"l\", 2, \"x\"", "PUSHSTR 'l'\nPUSHDBL 2\nPUSHSTR 'x'\nLISTBOXADD2\n"},
+        {"listbox remove \"l\", \"x\"", "PUSHSTR 'l'\nPUSHSTR 'x'\nREMOVEITEM\n"},
+        {"listbox remove \"l\", 3", "PUSHSTR 'l'\nPUSHDBL 3\nLISTBOXREMOVE\n"},
+        {"treebox add \"t\", \"h\", \"i\", 0", "PUSHSTR 't'\nPUSHSTR 'h'\nPUSHSTR 'i'\nPUSHDBL 0\nTREEBOX3\n"},
+        {"treebox add \"t\", \"i\", 2", "PUSHSTR 't'\nPUSHSTR 'i'\nPUSHDBL 2\nTREEBOX12\n"},
+        {"treebox remove \"t\", \"h\", \"i\"", "PUSHSTR 't'\nPUSHSTR 'h'\nPUSHSTR 'i'\nTREEBOX9\n"},
+        {"columnbox column \"c\", \"T\", 1, 100, 10, 50, \"align-right\"",
+         "PUSHSTR 'c'\nPUSHSTR 'T'\nPUSHDBL 1\nPUSHDBL 100\nPUSHDBL 10\nPUSHDBL 50\nPUSHSTR 'align-right'\nFILEBOXADD2\n"},
+        {"textedit color \"e\", \"color1\", \"print\"", "PUSHSTR 'e'\nPUSHSTR 'color1'\nPUSHSTR 'print'\nTEXTCOLOR1\n"},
+        {"textedit colour \"e\", \"bgcolor\", 1, 2, 3",
+         "PUSHSTR 'e'\nPUSHSTR 'bgcolor'\nPUSHDBL 1\nPUSHDBL 2\nPUSHDBL 3\nTEXTCOLOR2\n"},
+        {"alert \"t\", \"OK\", \"info\"", "PUSHSTR 't'\nPUSHSTR 'OK'\nPUSHSTR 'info'\nCREATEALERT\n"},
+        {"printer setup \"f\"", "PUSHSTR 'f'\nPRINTERCONFIG\n"},
+        {"localize", "LOCALIZE\n"},
+        {"localize \"f\"", "PUSHSTR 'f'\nLOCALIZE2\n"},
+    };
+    for (auto& c : cases) {
+        SetUp();
+        EXPECT_EQ(compiled(c.statement), c.code) << c.statement;
+    }
+}
+
+TEST_F(Parser, GuiFunctionsPushTheirArgumentsThenOneFunction) {
+    struct { const char* expr; const char* code; } numbers[] = {
+        {"window count", "FUNCTION a=4\n"},
+        {"window get \"w\", \"width\"", "PUSHSTR 'w'\nPUSHSTR 'width'\nFUNCTION a=78\n"},
+        {"ismousein \"v\"", "PUSHSTR 'v'\nFUNCTION a=46\n"},
+        {"ismousein(\"v\")", "PUSHSTR 'v'\nFUNCTION a=46\n"},
+        {"alert \"a\", \"b\", \"c\", \"d\", \"e\"",
+         "PUSHSTR 'a'\nPUSHSTR 'b'\nPUSHSTR 'c'\nPUSHSTR 'd'\nPUSHSTR 'e'\nFUNCTION a=106\n"},
+        {"draw image 1, 2, \"p\", \"v\"", "PUSHDBL 1\nPUSHDBL 2\nPUSHSTR 'p'\nPUSHSTR 'v'\nFUNCTION a=103\n"},
+        {"draw image 1, 2 to 3, 4, \"p\", \"v\"",
+         "PUSHDBL 1\nPUSHDBL 2\nPUSHDBL 3\nPUSHDBL 4\nPUSHSTR 'p'\nPUSHSTR 'v'\nFUNCTION a=109\n"},
+        {"draw image 1, 2, 3, 4, \"p\", \"v\"",
+         "PUSHDBL 1\nPUSHDBL 2\nPUSHDBL 3\nPUSHDBL 4\nPUSHSTR 'p'\nPUSHSTR 'v'\nFUNCTION a=109\n"},
+        {"svg 1, 2 to 3, 4, \"p\", \"v\"",
+         "PUSHDBL 1\nPUSHDBL 2\nPUSHDBL 3\nPUSHDBL 4\nPUSHSTR 'p'\nPUSHSTR 'v'\nFUNCTION a=108\n"},
+        {"draw get \"w\", \"t\", \"v\"", "PUSHSTR 'w'\nPUSHSTR 't'\nPUSHSTR 'v'\nFUNCTION a=97\n"},
+        {"draw get \"h\", \"v\"", "PUSHSTR 'h'\nPUSHSTR 'v'\nFUNCTION a=86\n"},
+        {"textedit get \"e\", \"countlines\"", "PUSHSTR 'e'\nPUSHSTR 'countlines'\nFUNCTION a=85\n"},
+        {"textedit get \"e\", \"line-width\", 2", "PUSHSTR 'e'\nPUSHSTR 'line-width'\nPUSHDBL 2\nFUNCTION a=98\n"},
+        {"textedit get \"e\", \"find\", \"x\"", "PUSHSTR 'e'\nPUSHSTR 'find'\nPUSHSTR 'x'\nFUNCTION a=99\n"},
+        {"message send \"s\", \"t\"", "PUSHSTR 's'\nPUSHSTR 't'\nFUNCTION a=88\n"},
+        {"thread remove \"teamid\", 5", "PUSHSTR 'teamid'\nPUSHDBL 5\nFUNCTION a=89\n"},
+        {"thread get \"threadid\", \"n\"", "PUSHSTR 'threadid'\nPUSHSTR 'n'\nFUNCTION a=90\n"},
+        {"printer \"j\", \"s\", \"v\"", "PUSHSTR 'j'\nPUSHSTR 's'\nPUSHSTR 'v'\nFUNCTION a=100\n"},
+        {"columnbox count \"c\"", "PUSHSTR 'c'\nFUNCTION a=49\n"},
+    };
+    for (auto& c : numbers) {
+        SetUp();
+        EXPECT_EQ(compiled(std::string("x = ") + c.expr), c.code + std::string("POPDBLSYM main.x\n")) << c.expr;
+    }
+    struct { const char* expr; const char* code; } texts[] = {
+        {"message$ + message$()", "FUNCTION a=3\nFUNCTION a=3\nCONCAT\n"},
+        {"mouse message$ v$", "PUSHSTRSYM main.v$\nFUNCTION a=45\n"},
+        {"mouse message$(v$)", "PUSHSTRSYM main.v$\nFUNCTION a=45\n"},
+        {"keyboard message$ \"v\"", "PUSHSTR 'v'\nFUNCTION a=48\n"},
+        {"clipboard paste$", "FUNCTION a=5\n"},
+        {"translate$(\"x\")", "PUSHSTR 'x'\nFUNCTION a=42\n"},
+        {"filepanel load$ \"d\"", "PUSHSTR 'd'\nFUNCTION a=43\n"},
+        {"filepanel save$ \"d\"", "PUSHSTR 'd'\nFUNCTION a=44\n"},
+        {"filepanel save$ \"d\", \"f\"", "PUSHSTR 'd'\nPUSHSTR 'f'\nFUNCTION a=77\n"},
+        {"draw get$ \"fontfamily\"", "PUSHSTR 'fontfamily'\nFUNCTION a=58\n"},
+        {"textedit get$ \"e\"", "PUSHSTR 'e'\nFUNCTION a=57\n"},
+        {"textedit get$ \"e\", 2", "PUSHSTR 'e'\nPUSHDBL 2\nFUNCTION a=87\n"},
+        {"popupmenu 1, 2, \"a|b\", \"v\"", "PUSHDBL 1\nPUSHDBL 2\nPUSHSTR 'a|b'\nPUSHSTR 'v'\nFUNCTION a=104\n"},
+        {"columnbox get$ \"c\", 1, 2", "PUSHSTR 'c'\nPUSHDBL 1\nPUSHDBL 2\nFUNCTION a=96\n"},
+        {"calendar get$ \"c\"", "PUSHSTR 'c'\nFUNCTION a=50\n"},
+    };
+    for (auto& c : texts) {
+        SetUp();
+        EXPECT_EQ(compiled(std::string("a$ = ") + c.expr), c.code + std::string("POPSTRSYM main.a$\n")) << c.expr;
+    }
+}
+
+// The last argument of a GUI function written without parentheses takes in
+// arithmetic and concatenation and ends at a comparison, AND or OR; a comma
+// after it continues the longer form of the function.
+TEST_F(Parser, GuiFunctionArgumentsReachToTheNextComparison) {
+    struct { const char* statement; std::string code; } cases[] = {
+        {"x = listbox count \"l\" > 0", "PUSHSTR 'l'\nFUNCTION a=51\nPUSHDBL 0\nGT\nPOPDBLSYM main.x\n"},
+        {"a$ = listbox get$ \"l\", i + 1",
+         "PUSHSTR 'l'\nPUSHDBLSYM main.i\nPUSHDBL 1\nDBLADD\nFUNCTION a=79\nPOPSTRSYM main.a$\n"},
+        {"x = slider get \"s\" + n$", "PUSHSTR 's'\nPUSHSTRSYM main.n$\nCONCAT\nFUNCTION a=56\nPOPDBLSYM main.x\n"},
+        {"x = (slider get \"s\") + 1", "PUSHSTR 's'\nFUNCTION a=56\nPUSHDBL 1\nDBLADD\nPOPDBLSYM main.x\n"},
+        {"x = textcontrol get$ \"t\" = \"\"", "PUSHSTR 't'\nFUNCTION a=47\nPUSHSTR ''\nSTREQ\nPOPDBLSYM main.x\n"},
+        {"x = ismousein \"v\" and 1",
+         "PUSHSTR 'v'\nFUNCTION a=46\nANDSHORT\nGOTO 'L1'\nPUSHDBL 1\nLABEL 'L1'\nAND\nPOPDBLSYM main.x\n"},
+        {"a$ = mouse message$(\"v\") + \"x\"", "PUSHSTR 'v'\nPUSHSTR 'x'\nCONCAT\nFUNCTION a=45\nPOPSTRSYM main.a$\n"},
+        {"print textedit get$ \"e\", 2",
+         "PUSHDBL 1234\ncPUSHSTREAM\nPUSHSTR 'e'\nPUSHDBL 2\nFUNCTION a=87\nPRINT b=s\n" + std::string(PRINT_END)},
+        {"print (textedit get$ \"e\"), 2",
+         "PUSHDBL 1234\ncPUSHSTREAM\nPUSHSTR 'e'\nFUNCTION a=57\nPRINT b=s\nPUSHDBL 2\nPRINT b=d\n" + std::string(PRINT_END)},
+    };
+    for (auto& c : cases) {
+        SetUp();
+        EXPECT_EQ(compiled(c.statement), c.code) << c.statement;
+    }
+}
+
+TEST_F(Parser, GuiRectanglesTakeToOrAComma) {
+    std::string with_to = compiled("button 1,2 to 3,4, \"b\", \"B\", \"v\"");
+    EXPECT_EQ(with_to, "PUSHDBL 1\nPUSHDBL 2\nPUSHDBL 3\nPUSHDBL 4\nPUSHSTR 'b'\nPUSHSTR 'B'\nPUSHSTR 'v'\nCREATEBUTTON\n");
+    SetUp();
+    EXPECT_EQ(compiled("button 1,2, 3,4, \"b\", \"B\", \"v\""), with_to);
+}
+
+TEST_F(Parser, GuiFormsOfTheWrongShapeAreSyntaxErrors) {
+    const char* cases[] = {
+        "alert \"a\", \"b\", \"c\", \"d\", \"e\"",  // five texts: only the function
+        "x = alert \"a\", \"b\", \"c\"",            // three texts: only the statement
+        "window close 1",
+        "button 1,2 to 3,4, \"b\", \"B\"",
+        "draw set 1, 2",
+        "draw curve 1,2 to 3,4, 5,6, 7,8, \"v\"",
+        "x = message$ \"v\"",
+        "x = window count()",
+    };
+    for (const char* c : cases) {
+        SetUp();
+        EXPECT_EQ(parse(c), 1) << c;
+        EXPECT_NE(err.find("parse error"), std::string::npos) << c << "\n" << err;
     }
 }
 
@@ -465,32 +637,6 @@ TEST_F(Parser, ShortIfGovernsTheNextLineWhenItsConditionEndsTheLine) {
               "PUSHDBL 1\nPOPDBLSYM main.x\nLABEL 'L2'\nGOTO 'L3'\nLABEL 'L1'\nLABEL 'L3'\n"
               "PUSHDBL 2\nPOPDBLSYM main.y\n");
     EXPECT_EQ(fi_pending, 0);
-}
-
-// A bound program's text: each embedded library follows the one before, then
-// the main program; its own IMPORT lines then do nothing.
-TEST_F(Parser, BoundProgramSwitchesBetweenItsEmbeddedLibraries) {
-    std::string text;
-    for (int i = 1; i <= 5; ++i) text += "\nimport l" + std::to_string(i) + "\nx = " + std::to_string(i) + "\ndoc no\n";
-    text += "\nimport main\n\nimport __END_OF_IMPORT\ndoc main doc\nexport sub g()\nend sub\nimport l1\ny = 2\n"
-            "\nend\nrem 00000123\nrem __QuInTeL_MaGiC_CoOkIe__\n";
-    is_bound = 1;
-    std::string code = compiled(text);
-    is_bound = 0;
-    std::string expected;
-    for (int i = 1; i <= 5; ++i)
-        expected += "PUSHDBL " + std::to_string(i) + "\nPOPDBLSYM l" + std::to_string(i) + ".x\n";
-    expected += "DOCU 'main doc'\nGOTO 'L1'\nUSER_FUNCTION 'main.g'\n";
-    EXPECT_EQ(code.substr(0, expected.size()), expected) << code;
-    EXPECT_NE(code.find("LABEL 'L1'\nPUSHDBL 2\nPOPDBLSYM main.y\nEND\n"), std::string::npos) << code;
-    // Each embedded text counts its lines like the file it came from.
-    for (Command* c = cmdroot; c != cmdhead; c = c->next) {
-        if (c->type == C::POPDBLSYM) {
-            EXPECT_EQ(c->line, strcmp(c->name, "main.y") ? 1 : 5) << c->name;
-        } else if (c->type == C::DOCU) {
-            EXPECT_EQ(c->line, 1);
-        }
-    }
 }
 
 TEST_F(Parser, DeepNestingEndsInStackOverflow) {

@@ -1,0 +1,46 @@
+// Scripting between running jov programs: a program hands a text to another
+// one (MESSAGE SEND), which reports it in its next MESSAGE$ as
+// "_Scripting:" + text + "|".
+//
+// Each application listens on a local socket named after its signature, in
+// a directory only the user can open (the user's runtime directory). Both
+// ends check that the peer runs as the same user. A message is a 4-byte
+// big-endian length and the text's bytes; the receiver answers one byte, 0.
+#pragma once
+#include <QObject>
+#include <functional>
+#include <string>
+
+class QLocalServer;
+class QLocalSocket;
+
+class JovScripting : public QObject {
+    Q_OBJECT
+public:
+    // Receiving side, on the GUI thread: listens under signature and hands
+    // every text received to deliver.
+    JovScripting(const std::string& signature, std::function<void(std::string)> deliver, QObject* parent);
+    ~JovScripting() override;
+
+    bool IsListening() const;
+
+    // Sending side, on any thread; the result codes of MESSAGE SEND: 0
+    // delivered, 1 no such application, 2 its port is full, 3 timed out,
+    // 4 any other failure.
+    static int Send(const char* signature, const char* text);
+
+    // The socket file of a signature, or "" when no safe one can be made.
+    // Every byte of the signature that is not a letter, a digit or one of
+    // "+-._" is written as %XX, so no signature leaves the directory.
+    static std::string SocketPath(const char* signature);
+    // The directory of the sockets, made (0700) when missing; "" when there
+    // is none that only this user can open.
+    static std::string SocketDirectory();
+
+private:
+    void Accept();
+    void Read(QLocalSocket* socket);
+
+    QLocalServer* m_server = nullptr;
+    std::function<void(std::string)> m_deliver;
+};

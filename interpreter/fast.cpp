@@ -1,0 +1,1321 @@
+// The fast execution loop. Every record gets a fast operation the first time
+// it runs here: its own (the plain operation, the handler inlined where it is
+// short) or a fused one that executes the record and a fixed run of its
+// successors at once, such as "push x, push 1, add, pop into x". A fused
+// operation first checks what its records would check (kinds on the stack,
+// resolved caches); when anything is unusual it falls back to the plain
+// operation of its first record, and every record after it still has its
+// own operation. Jumps land on marker records and continue at the record
+// after them, and a call returns behind the calling record, so execution
+// may enter any record: what a record's operation does is always what the
+// records from there on would have done one by one.
+//
+// The state that the handlers share (current, stackhead) lives in locals
+// and is written back before every handler that is called out of line.
+#include "interpreter/fast.h"
+
+#include <cfloat>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "builtins/function.h"
+#include "builtins/strings.h"
+#include "interpreter/array.h"
+#include "interpreter/command.h"
+#include "interpreter/diagnostics.h"
+#include "interpreter/flow.h"
+#include "interpreter/memory.h"
+#include "interpreter/stack.h"
+#include "interpreter/state.h"
+#include "interpreter/symbol.h"
+#include "io/print.h"
+#include "io/stream.h"
+#ifdef JOV_FUZZ
+#include "tests/fuzz/fuzz_hooks.h"
+#endif
+
+using C = CommandType;
+
+// The fast operations. Plain ones first (one per handled command kind),
+// then the fused ones; SLOW hands the record to run_it's switch.
+#define FAST_OPERATIONS(X)                                                                        \
+    X(RELINK) X(SLOW) X(END_LIST) X(NOP) X(END)                                                   \
+    X(PUSHDBL) X(PUSHDBLSYM) X(POPDBLSYM) X(PUSHSTR) X(PUSHSTRSYM) X(POPSTRSYM) X(POP)             \
+    X(PUSHFREE) X(ADD) X(SUB) X(MUL) X(DIV) X(DBLBIN) X(CMP) X(NEGATE) X(BOOLE) X(STRRELOP)        \
+    X(DECIDE) X(QGOTO) X(QGOSUB) X(QCALL) X(JUMP) X(RETURN) X(RET_FROM_FUN)                        \
+    X(ANDSHORT) X(ORSHORT) X(SKIPONCE) X(RESETSKIPONCE) X(STARTFOR) X(FORINCREMENT) X(FORCHECK)   \
+    X(CLEARREFS) X(PUSHSYMLIST) X(POPSYMLIST) X(RETVAL) X(FUNCTION) X(DOARRAY)                    \
+    X(FUNCTION_OR_ARRAY) X(CONCAT) X(PRINT) X(ONESTRING) X(PUSHSTREAM) X(POPSTREAM) X(COLOUR)     \
+    X(VV_ADD) X(VV_SUB) X(VV_MUL) X(VK_ADD) X(VK_SUB) X(VK_MUL) X(VK_DIV) X(KV_ADD) X(KV_SUB)      \
+    X(KV_MUL) X(V_ADD) X(V_SUB) X(V_MUL) X(K_ADD) X(K_SUB) X(K_MUL) X(K_DIV)                       \
+    X(V_STORE) X(K_STORE) X(VK_ADD_STORE) X(VK_SUB_STORE) X(VK_ARITH_STORE) X(VV_ADD_STORE)       \
+    X(V_ARITH_STORE) X(ARITH_STORE)                                                               \
+    X(VV_CMP) X(VK_CMP) X(V_CMP) X(K_CMP) X(CMP_BR) X(VV_CMP_BR) X(VK_CMP_BR) X(V_CMP_BR)         \
+    X(K_CMP_BR) X(VK_FN2) X(FOR_STEP) X(SKIPONCE_GOTO) X(ARRAY_LOAD1) X(ARRAY_STORE1) X(ENTER)    \
+    X(LEAVE) X(STRSYM_DEFERRED) X(STR_CONSUME) X(STR_APPEND)
+
+enum FastOp : uint16_t {
+#define X(name) F_##name,
+    FAST_OPERATIONS(X)
+#undef X
+};
+
+// ---- deriving the operations
+
+static bool is_marker(C t) {
+    switch (t) {
+        case C::LABEL: case C::cSUBLINK: case C::NOP: case C::BREAK_HERE: case C::CONTINUE_HERE:
+        case C::CONTINUE_CORRECTION: case C::BREAK_MARK: case C::USER_FUNCTION: case C::END_FUNCTION:
+        case C::DOCU: case C::DATA:
+            return true;
+        default:
+            return false;
+    }
+}
+
+static Command* skip_markers(Command* c) {
+    while (c && c != cmdhead && is_marker(c->type)) c = c->next;
+    return c;
+}
+
+static bool is_arith(C t) { return t == C::DBLADD || t == C::DBLMIN || t == C::DBLMUL; }
+static bool is_relop(C t) { return t >= C::LT && t <= C::NE; }
+static bool is_goto(const Command* c) { return c && (c->type == C::GOTO || c->type == C::QGOTO); }
+static bool has_type(const Command* c, C t) { return c && c->type == t; }
+static bool same_name(const Command* a, const Command* b) {
+    return a->name && b->name && strcmp(a->name, b->name) == 0;
+}
+
+// A literal divisor that DBLDIV divides by without its division-by-zero note.
+static bool plain_divisor(const Command* push_literal) {
+    return std::fabs(*static_cast<const double*>(push_literal->payload)) >= DBL_MIN;
+}
+
+static uint16_t plain_op(const Command* c) {
+    if (c == cmdhead) return F_END_LIST;
+    switch (c->type) {
+        case C::END: return F_END;
+        case C::PUSHDBL: return F_PUSHDBL;
+        case C::PUSHDBLSYM: return F_PUSHDBLSYM;
+        case C::POPDBLSYM: return F_POPDBLSYM;
+        case C::PUSHSTR: return F_PUSHSTR;
+        case C::PUSHSTRSYM: return F_PUSHSTRSYM;
+        case C::POPSTRSYM: return F_POPSTRSYM;
+        case C::POP: return F_POP;
+        case C::PUSHFREE: return F_PUSHFREE;
+        case C::DBLADD: return F_ADD;
+        case C::DBLMIN: return F_SUB;
+        case C::DBLMUL: return F_MUL;
+        case C::DBLDIV: return F_DIV;
+        case C::DBLPOW: return F_DBLBIN;
+        case C::LT: case C::GT: case C::LE: case C::GE: case C::EQ: case C::NE: return F_CMP;
+        case C::NEGATE: return F_NEGATE;
+        case C::AND: case C::OR: case C::NOT: return F_BOOLE;
+        case C::STREQ: case C::STRNE: case C::STRLT: case C::STRLE: case C::STRGT: case C::STRGE:
+            return F_STRRELOP;
+        case C::DECIDE: return F_DECIDE;
+        case C::QGOTO: return F_QGOTO;
+        case C::QGOSUB: return F_QGOSUB;
+        case C::QCALL: return F_QCALL;
+        case C::GOTO: case C::GOSUB: case C::CALL: return F_JUMP;
+        case C::RETURN: return F_RETURN;
+        case C::RET_FROM_FUN: return F_RET_FROM_FUN;
+        case C::ANDSHORT: return F_ANDSHORT;
+        case C::ORSHORT: return F_ORSHORT;
+        case C::SKIPONCE: return F_SKIPONCE;
+        case C::RESETSKIPONCE: return F_RESETSKIPONCE;
+        case C::STARTFOR: return F_STARTFOR;
+        case C::FORINCREMENT: return F_FORINCREMENT;
+        case C::FORCHECK: return F_FORCHECK;
+        case C::CLEARREFS: return F_CLEARREFS;
+        case C::PUSHSYMLIST: return F_PUSHSYMLIST;
+        case C::POPSYMLIST: return F_POPSYMLIST;
+        case C::RETVAL: return F_RETVAL;
+        case C::FUNCTION: return F_FUNCTION;
+        case C::DOARRAY: return F_DOARRAY;
+        case C::FUNCTION_OR_ARRAY: case C::STRINGFUNCTION_OR_ARRAY: return F_FUNCTION_OR_ARRAY;
+        case C::CONCAT: return F_CONCAT;
+        case C::PRINT: return F_PRINT;
+        case C::ONESTRING: return F_ONESTRING;
+        case C::cPUSHSTREAM: return F_PUSHSTREAM;
+        case C::cPOPSTREAM: return F_POPSTREAM;
+        case C::COLOUR: return F_COLOUR;
+        default: return is_marker(c->type) ? F_NOP : F_SLOW;
+    }
+}
+
+// The records a CLEARREFS clears, collected once. The chain only ever grows
+// at its tail, which clear_chain checks before it trusts the collection;
+// records whose cache no handler reads are left out, and since a record may
+// be rewritten into another kind, any rewrite makes the collection stale.
+struct RefChain {
+    Command* tail;       // last record of the chain; null if it is empty
+    Command* end;        // what tail's (or, without tail, the CLEARREFS's) next_named was
+    unsigned rewrites;   // fast_rewrites when collected
+    int count;
+    Command* members[1];
+};
+
+static bool cache_unused(C t) {
+    switch (t) {
+        case C::MAKELOCAL: case C::MAKESTATIC: case C::NUMPARAM: case C::CALL: case C::QCALL:
+        case C::ARRAYLINK: case C::PUSHARRAYREF: case C::CLEARREFS:
+            return true;
+        default:
+            return false;
+    }
+}
+
+static RefChain* collect_chain(Command* cmd) {
+    int n = 0;
+    for (Command* r = cmd->next_named; r && r != cmd; r = r->next_named) ++n;
+    auto* chain = static_cast<RefChain*>(my_malloc(sizeof(RefChain) + sizeof(Command*) * (n ? n : 1)));
+    chain->count = 0;
+    chain->tail = nullptr;
+    chain->rewrites = fast_rewrites;
+    for (Command* r = cmd->next_named; r && r != cmd; r = r->next_named) {
+        if (!cache_unused(r->type)) chain->members[chain->count++] = r;
+        chain->tail = r;
+    }
+    chain->end = chain->tail ? chain->tail->next_named : cmd->next_named;
+    return chain;
+}
+
+static void clear_chain(Command* cmd) {
+    auto* chain = static_cast<RefChain*>(cmd->op_data);
+    if (!chain || chain->rewrites != fast_rewrites ||
+        (chain->tail ? chain->tail->next_named : cmd->next_named) != chain->end) {
+        free(chain);
+        cmd->op_data = chain = collect_chain(cmd);
+    }
+    for (int i = 0; i < chain->count; ++i) chain->members[i]->cached_ref = nullptr;
+}
+
+// A subroutine's prologue as the parser emits it: PUSHSYMLIST, CLEARREFS,
+// NUMPARAM, per scalar parameter REQUIRE, MAKELOCAL, POPDBLSYM or POPSTRSYM,
+// then REQUIRE (nothing left) and POP.
+struct Prologue {
+    Command* clear;
+    Command* numparam;
+    Command* resume;
+    int count;
+    unsigned numparam_hash;
+    struct Param {
+        Command* make;  // MAKELOCAL
+        Command* bind;  // POPDBLSYM or POPSTRSYM
+        uint32_t kind;  // STACK_NUMBER or STACK_STRING
+        unsigned hash;  // of the name
+    } params[16];
+};
+
+static Prologue* match_prologue(Command* c) {
+    Command* clear = c->next;
+    Command* numparam = clear ? clear->next : nullptr;
+    if (!has_type(clear, C::CLEARREFS) || !has_type(numparam, C::NUMPARAM) || !numparam->name) return nullptr;
+    Prologue p{};
+    p.clear = clear;
+    p.numparam = numparam;
+    Command* r = numparam->next;
+    while (has_type(r, C::REQUIRE) && r->int_arg != STACK_FREE) {
+        Command* make = r->next;
+        Command* bind = make ? make->next : nullptr;
+        if (p.count == 16 || !has_type(make, C::MAKELOCAL) || !bind || !same_name(make, bind)) return nullptr;
+        bool number = r->int_arg == STACK_NUMBER && make->int_arg == SYM_NUMBER && bind->type == C::POPDBLSYM;
+        bool string = r->int_arg == STACK_STRING && make->int_arg == SYM_STRING && bind->type == C::POPSTRSYM;
+        if (!number && !string) return nullptr;
+        // A name taken twice is the error of MAKELOCAL: left to it.
+        if (strcmp(make->name, numparam->name) == 0) return nullptr;
+        for (int i = 0; i < p.count; ++i)
+            if (p.params[i].make->int_arg == make->int_arg && strcmp(p.params[i].make->name, make->name) == 0) return nullptr;
+        p.params[p.count++] = {make, bind, static_cast<uint32_t>(r->int_arg), symbol_name_hash(make->name)};
+        r = bind->next;
+    }
+    if (!has_type(r, C::REQUIRE) || r->int_arg != STACK_FREE || !has_type(r->next, C::POP)) return nullptr;
+    p.resume = skip_markers(r->next->next);
+    p.numparam_hash = symbol_name_hash(numparam->name);
+    auto* prologue = static_cast<Prologue*>(my_malloc(sizeof(Prologue)));
+    *prologue = p;
+    // The body's commands that name a parameter find it in the frame.
+    for (Command* m = clear->next_named; m && m != clear; m = m->next_named) {
+        bool numeric = m->type == C::PUSHDBLSYM || m->type == C::POPDBLSYM;
+        bool textual = m->type == C::PUSHSTRSYM || m->type == C::POPSTRSYM || m->type == C::PUSHSTRPTR;
+        if (!m->name || (!numeric && !textual)) continue;
+        for (int i = 0; i < p.count; ++i) {
+            const Prologue::Param& param = p.params[i];
+            if ((param.kind == STACK_NUMBER) == numeric && strcmp(param.make->name, m->name) == 0) {
+                m->frame_owner = prologue;
+                m->frame_slot = i;
+            }
+        }
+    }
+    return prologue;
+}
+
+// ---- string variables read without a copy
+//
+// PUSHSTRSYM copies the variable's value, which costs its length. When the
+// copy is only read by a string function or a CONCAT a few records later,
+// and the records in between only push and combine values of their own
+// (nothing there can change a variable or look further down the stack),
+// the PUSHSTRSYM pushes a tagged placeholder instead and the consumer reads
+// the variable itself. CONCAT followed by POPSTRSYM of the same variable
+// appends in place, in a buffer that grows geometrically.
+
+// Function codes whose string argument is read from the variable in place.
+static bool reads_in_place(int code) {
+    switch (code) {
+        case FN_LEN: case FN_ASC: case FN_MID: case FN_MID2: case FN_LEFT: case FN_RIGHT:
+        case FN_INSTR: case FN_INSTR3:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// Entries a record pops and pushes, for the records allowed between a
+// PUSHSTRSYM and its consumer; false for any other record.
+static bool stack_effect(const Command* r, int* pops, int* pushes) {
+    *pushes = 1;
+    switch (r->type) {
+        case C::PUSHDBL: case C::PUSHDBLSYM: case C::PUSHSTR: case C::PUSHSTRSYM:
+            *pops = 0;
+            return true;
+        case C::DBLADD: case C::DBLMIN: case C::DBLMUL: case C::DBLDIV: case C::DBLPOW:
+        case C::LT: case C::GT: case C::LE: case C::GE: case C::EQ: case C::NE:
+        case C::AND: case C::OR: case C::CONCAT:
+            *pops = 2;
+            return true;
+        case C::NOT:
+            *pops = 1;
+            return true;
+        case C::FUNCTION:
+            *pops = function_arguments(r->int_arg);
+            return true;
+        default:
+            return false;
+    }
+}
+
+// The record that consumes what the PUSHSTRSYM a pushes, if it is one that
+// can read the variable in place.
+static Command* string_consumer(Command* a) {
+    int depth = 0;  // entries above a's
+    Command* r = a->next;
+    for (int n = 0; r && n < 24; ++n, r = r->next) {
+        int pops, pushes;
+        if (!stack_effect(r, &pops, &pushes)) return nullptr;
+        if (pops == depth + 1) {
+            bool consumer = (r->type == C::FUNCTION && reads_in_place(r->int_arg)) || r->type == C::CONCAT;
+            return consumer ? r : nullptr;
+        }
+        if (pops > depth) return nullptr;
+        depth += pushes - pops;
+    }
+    return nullptr;
+}
+
+// The bits that tell a placeholder from a string: a NaN no arithmetic makes.
+static constexpr uint64_t PLACEHOLDER_BITS = 0x7ff8a11ce5eedull;
+
+static inline bool is_placeholder(const StackEntry* e) {
+    uint64_t bits;
+    memcpy(&bits, &e->value, sizeof bits);
+    return e->kind == STACK_STRING && e->text == nullptr && bits == PLACEHOLDER_BITS;
+}
+
+// Length of the variable's value, measured once while nothing changes it.
+static inline size_t known_length(char** cell) {
+    Symbol* sym = symbol_of_cell(cell);
+    if (!sym->length_known) {
+        sym->length = *cell ? strlen(*cell) : 0;
+        sym->capacity = sym->length + 1;
+        sym->length_known = *cell != nullptr && !sym->lent;
+    }
+    return sym->length;
+}
+
+// fromto of the string functions: bytes first..last (0-based) of s, as far
+// as they lie inside its len bytes.
+static char* from_to(const char* s, int64_t len, int64_t first, int64_t last) {
+    if (last < first || last < 0 || first > len - 1) return my_strdup("");
+    if (first < 0) first = 0;
+    if (last > len - 1) last = len - 1;
+    auto n = static_cast<size_t>(last - first + 1);
+    auto* r = static_cast<char*>(my_malloc(n + 1));
+    memcpy(r, s + first, n);
+    r[n] = '\0';
+    return r;
+}
+
+// INSTR(s$, t$[, x]) over s of len bytes; from tells the three-argument form.
+static double instr_in(const char* s, int64_t len, const char* t, int64_t x, bool from) {
+    if (from) {
+        if (x < 0 || x > len) return 0;
+        if (x == 0) x = 1;
+        if (*t == '\0') return static_cast<double>(x);
+    } else {
+        if (*t == '\0') return 0;
+        x = 1;
+    }
+    const char* hit = strstr(s + x - 1, t);
+    return hit ? static_cast<double>(hit - s + 1) : 0;
+}
+
+// What a consumer takes as its i-th argument (i >= 1; the 0th is the string).
+static uint32_t argument_kind(const Command* consumer, int i) {
+    if (consumer->type == C::CONCAT) return STACK_STRING;
+    bool search = consumer->int_arg == FN_INSTR || consumer->int_arg == FN_INSTR3;
+    return search && i == 1 ? STACK_STRING : STACK_NUMBER;
+}
+
+// Appends text (tlen bytes) to the string variable of cell.
+static void append_in_place(char** cell, const char* text, size_t tlen) {
+    size_t len = known_length(cell);
+    Symbol* sym = symbol_of_cell(cell);
+    size_t need = len + tlen + 1;
+    if (*cell == nullptr || sym->capacity < need) {
+        size_t capacity = sym->length_known && sym->capacity * 2 > need ? sym->capacity * 2 : need + need / 2 + 16;
+        *cell = static_cast<char*>(my_realloc(*cell, capacity));
+        if (len == 0) (*cell)[0] = '\0';
+        sym->capacity = capacity;
+    }
+    memcpy(*cell + len, text, tlen + 1);
+    sym->length = len + tlen;
+    sym->length_known = !sym->lent;
+}
+
+// The fused operation for c, or its plain one.
+static uint16_t fused_op(Command* c) {
+    Command* b = c->next;
+    Command* d = b ? b->next : nullptr;   // the third record
+    Command* e = d ? d->next : nullptr;   // the fourth
+    C bt = b ? b->type : C::FIRST_COMMAND;
+    C dt = d ? d->type : C::FIRST_COMMAND;
+    auto branch = [&](Command* decide) { return has_type(decide, C::DECIDE) && is_goto(decide->next); };
+    switch (c->type) {
+        case C::PUSHDBLSYM:
+            if (bt == C::PUSHDBLSYM && d) {
+                if (dt == C::DBLADD && has_type(e, C::POPDBLSYM)) { c->resume = e; return F_VV_ADD_STORE; }
+                c->resume = d;
+                if (dt == C::DBLADD) return F_VV_ADD;
+                if (dt == C::DBLMIN) return F_VV_SUB;
+                if (dt == C::DBLMUL) return F_VV_MUL;
+                c->op_arg = static_cast<int>(dt);
+                if (is_relop(dt) && branch(e)) { c->resume = e->next; return F_VV_CMP_BR; }
+                if (is_relop(dt)) return F_VV_CMP;
+            }
+            if (bt == C::PUSHDBL && d) {
+                c->k = *static_cast<const double*>(b->payload);
+                c->op_arg = static_cast<int>(dt);
+                c->resume = d;
+                bool divide = dt == C::DBLDIV && plain_divisor(b);
+                if ((is_arith(dt) || divide) && has_type(e, C::POPDBLSYM)) {
+                    c->resume = e;
+                    return dt == C::DBLADD ? F_VK_ADD_STORE : dt == C::DBLMIN ? F_VK_SUB_STORE : F_VK_ARITH_STORE;
+                }
+                if (dt == C::DBLADD) return F_VK_ADD;
+                if (dt == C::DBLMIN) return F_VK_SUB;
+                if (dt == C::DBLMUL) return F_VK_MUL;
+                if (divide) return F_VK_DIV;
+                if (is_relop(dt) && branch(e)) { c->resume = e->next; return F_VK_CMP_BR; }
+                if (is_relop(dt)) return F_VK_CMP;
+                if (dt == C::FUNCTION && (d->int_arg == FN_MOD || d->int_arg == FN_MIN || d->int_arg == FN_MAX)) {
+                    c->op_arg = d->int_arg;
+                    return F_VK_FN2;
+                }
+            }
+            if (bt == C::POPDBLSYM) { c->resume = b; return F_V_STORE; }
+            if (b && (is_arith(bt) || is_relop(bt))) {
+                c->op_arg = static_cast<int>(bt);
+                c->resume = b;
+                if (is_arith(bt) && has_type(d, C::POPDBLSYM)) { c->resume = d; return F_V_ARITH_STORE; }
+                if (bt == C::DBLADD) return F_V_ADD;
+                if (bt == C::DBLMIN) return F_V_SUB;
+                if (bt == C::DBLMUL) return F_V_MUL;
+                if (branch(d)) { c->resume = d->next; return F_V_CMP_BR; }
+                return F_V_CMP;
+            }
+            if (bt == C::FORINCREMENT && has_type(d, C::POPDBLSYM) && has_type(e, C::PUSHDBLSYM) &&
+                has_type(e->next, C::FORCHECK) && branch(e->next->next)) {
+                c->resume = e->next->next->next;
+                return F_FOR_STEP;
+            }
+            break;
+        case C::PUSHDBL:
+            c->k = *static_cast<const double*>(c->payload);
+            if (bt == C::PUSHDBLSYM && d && is_arith(dt)) {
+                c->resume = d;
+                return dt == C::DBLADD ? F_KV_ADD : dt == C::DBLMIN ? F_KV_SUB : F_KV_MUL;
+            }
+            if (bt == C::POPDBLSYM) { c->resume = b; return F_K_STORE; }
+            if (b && (is_arith(bt) || (bt == C::DBLDIV && plain_divisor(c)) || is_relop(bt))) {
+                c->op_arg = static_cast<int>(bt);
+                c->resume = b;
+                if (bt == C::DBLADD) return F_K_ADD;
+                if (bt == C::DBLMIN) return F_K_SUB;
+                if (bt == C::DBLMUL) return F_K_MUL;
+                if (bt == C::DBLDIV) return F_K_DIV;
+                if (branch(d)) { c->resume = d->next; return F_K_CMP_BR; }
+                return F_K_CMP;
+            }
+            break;
+        case C::DBLADD: case C::DBLMIN: case C::DBLMUL:
+            if (bt == C::POPDBLSYM) {
+                c->op_arg = static_cast<int>(c->type);
+                c->resume = b;
+                return F_ARITH_STORE;
+            }
+            break;
+        case C::LT: case C::GT: case C::LE: case C::GE: case C::EQ: case C::NE:
+            if (branch(b)) {
+                c->op_arg = static_cast<int>(c->type);
+                c->resume = d;
+                return F_CMP_BR;
+            }
+            break;
+        case C::SKIPONCE:
+            if (is_goto(b)) { c->resume = b; return F_SKIPONCE_GOTO; }
+            break;
+        case C::PUSHFREE:
+            if (bt == C::PUSHDBLSYM && has_type(d, C::DOARRAY) && d->int_arg2 == 0) {
+                c->resume = d;
+                return F_ARRAY_LOAD1;
+            }
+            if (bt == C::PUSHDBLSYM && d && (dt == C::PUSHDBL || dt == C::PUSHDBLSYM) && has_type(e, C::DOARRAY) &&
+                e->int_arg2 == 1) {
+                c->resume = e;
+                return F_ARRAY_STORE1;
+            }
+            break;
+        case C::PUSHSTRSYM:
+            if (Command* consumer = string_consumer(c)) {
+                c->resume = consumer;
+                if (consumer->deferred_from != c) {
+                    consumer->deferred_from = c;
+                    consumer->op = 0;
+                }
+                return F_STRSYM_DEFERRED;
+            }
+            break;
+        case C::FUNCTION:
+        case C::CONCAT:
+            if (c->deferred_from && c->deferred_from->resume == c) {
+                c->resume = c->next;
+                if (c->type == C::CONCAT && has_type(c->next, C::POPSTRSYM) && same_name(c->next, c->deferred_from))
+                    return F_STR_APPEND;
+                return F_STR_CONSUME;
+            }
+            break;
+        case C::PUSHSYMLIST:
+            // Matched once: the records of a prologue never change, and the
+            // body's commands keep pointing at it.
+            if (!c->op_data) c->op_data = match_prologue(c);
+            if (c->op_data) return F_ENTER;
+            break;
+        case C::CLEARREFS:
+            if (bt == C::POPSYMLIST && has_type(d, C::RETVAL) && has_type(e, C::RET_FROM_FUN)) {
+                c->resume = d;
+                return F_LEAVE;
+            }
+            break;
+        default:
+            break;
+    }
+    return c->plain;
+}
+
+static void derive(Command* c) {
+    c->fnext = c->next ? skip_markers(c->next) : nullptr;
+    c->plain = plain_op(c);
+    // The chain of a CLEARREFS is owned by the record and kept.
+    if (c->type != C::CLEARREFS && c->type != C::PUSHSYMLIST && c->op_data) {
+        free(c->op_data);
+        c->op_data = nullptr;
+    }
+    c->op = c->plain == F_END_LIST || c->plain == F_SLOW ? c->plain : fused_op(c);
+}
+
+// Records filled since the last run: every jump target needs its fnext
+// before anything jumps to it.
+static Command* derived_root = nullptr;
+static Command* derived_head = nullptr;
+
+static void derive_new_records() {
+    Command* from = derived_root == cmdroot && derived_head ? derived_head : cmdroot;
+    for (Command* c = from; c; c = c->next) {
+        derive(c);
+        if (c == cmdhead) break;
+    }
+    derived_root = cmdroot;
+    derived_head = cmdhead;
+}
+
+// ---- helpers of the operations
+
+// A parameter is the only symbol of its name and type in its call's list,
+// so the lookup finds the one in the frame.
+static double* resolve_number(Command* c) {
+    if (c->frame_owner && symhead->frame_owner == c->frame_owner) {
+        double* cell = &symhead->frame[c->frame_slot]->value;
+        c->cached_ref = cell;
+        return cell;
+    }
+    return number_cell(c);
+}
+
+static inline double* cell_of(Command* c) {
+    auto* cell = static_cast<double*>(c->cached_ref);
+    return cell ? cell : resolve_number(c);
+}
+
+static inline bool compare(int type, double a, double b) {
+    switch (static_cast<C>(type)) {
+        case C::LT: return a < b;
+        case C::GT: return a > b;
+        case C::LE: return a <= b;
+        case C::GE: return a >= b;
+        case C::EQ: return a == b;
+        default: return a != b;  // NE
+    }
+}
+
+static inline double arith(int type, double a, double b) {
+    switch (static_cast<C>(type)) {
+        case C::DBLADD: return a + b;
+        case C::DBLMIN: return a - b;
+        case C::DBLMUL: return a * b;
+        default: return a / b;  // DBLDIV, by a divisor checked when fusing
+    }
+}
+
+static inline double function2(int code, double a, double b) {
+    if (code == FN_MOD) return num_mod(a, b);
+    if (code == FN_MIN) return num_min(a, b);
+    return num_max(a, b);
+}
+
+// What push() does with the stale text of a slot it hands out again.
+static inline void release_text(StackEntry* s) {
+    switch (s->kind) {
+        case STACK_STRING: case STACK_STRARRAYREF: case STACK_NUMARRAYREF: case STACK_LABEL: case STACK_GOTO:
+            free(s->text);
+            break;
+        default:
+            break;
+    }
+    s->text = nullptr;
+}
+
+// ---- the loop
+
+bool run_fast(void* app) {
+    static void* const operations[] = {
+#define X(name) &&op_##name,
+        FAST_OPERATIONS(X)
+#undef X
+    };
+    if (derived_root != cmdroot || derived_head != cmdhead) derive_new_records();
+
+    Command* pc = current;
+    StackEntry* sp = stackhead;
+
+// Stack operations on the local sp (the free slot above the top entry).
+#define PUSH_SLOT(s)                                                       \
+    do {                                                                   \
+        s = sp;                                                            \
+        if (s->above == nullptr) {                                         \
+            stackhead = sp;                                                \
+            s = push();                                                    \
+            sp = stackhead;                                                \
+        } else {                                                           \
+            if (s->text != nullptr) release_text(s);                       \
+            sp = s->above;                                                 \
+        }                                                                  \
+    } while (0)
+#define PUSH_NUMBER(x)                                                     \
+    do {                                                                   \
+        double value_ = (x);                                               \
+        StackEntry* slot_;                                                 \
+        PUSH_SLOT(slot_);                                                  \
+        slot_->kind = STACK_NUMBER;                                        \
+        slot_->value = value_;                                             \
+    } while (0)
+#define IS_NUMBER(e) ((e) != nullptr && (e)->kind == STACK_NUMBER)
+#ifdef JOV_FUZZ
+// The fuzz build's step limit and refusals hold here as well.
+#define DISPATCH()                   \
+    do {                             \
+        if (fuzz_refuse(pc)) {       \
+            current = pc;            \
+            stackhead = sp;          \
+            return true;             \
+        }                            \
+        goto* operations[pc->op];    \
+    } while (0)
+#else
+#define DISPATCH() goto* operations[pc->op]
+#endif
+#define NEXT()            \
+    do {                  \
+        pc = pc->fnext;   \
+        DISPATCH();       \
+    } while (0)
+// Continues behind a jump target; current follows, so that an interrupt
+// reports a line near the one running.
+#define JUMP_TO(target)          \
+    do {                         \
+        pc = (target)->fnext;    \
+        current = pc;            \
+        DISPATCH();              \
+    } while (0)
+#define PLAIN() goto* operations[pc->plain]
+// A handler of the record at pc, out of line.
+#define CALL_OUT(call)     \
+    do {                   \
+        current = pc;      \
+        stackhead = sp;    \
+        call;              \
+        pc = current;      \
+        sp = stackhead;    \
+    } while (0)
+#define AFTER_OUT()                                                 \
+    do {                                                            \
+        if (endreason != 0 || infolevel >= DEBUG) goto leave_after; \
+        NEXT();                                                     \
+    } while (0)
+#define OUT(call)       \
+    do {                \
+        CALL_OUT(call); \
+        AFTER_OUT();    \
+    } while (0)
+// The GOTO of "condition, DECIDE, GOTO": taken when the condition is 0.
+#define BRANCH(taken, jump)                                                    \
+    do {                                                                       \
+        Command* j_ = (jump);                                                  \
+        if (!(taken)) {                                                        \
+            pc = j_->fnext;                                                    \
+            DISPATCH();                                                        \
+        }                                                                      \
+        if (j_->type == C::QGOTO) JUMP_TO(j_->cached_target);                  \
+        pc = j_;                                                               \
+        DISPATCH();                                                            \
+    } while (0)
+
+    DISPATCH();
+
+op_RELINK:
+    derive(pc);
+    DISPATCH();
+
+op_SLOW:
+    current = pc;
+    stackhead = sp;
+    return false;
+
+op_END_LIST:
+    if (pc == cmdhead) {
+        current = pc;
+        stackhead = sp;
+        return true;
+    }
+    goto op_SLOW;
+
+op_NOP:
+    NEXT();
+
+op_END:
+    endreason = 3;
+    goto leave_after;
+
+leave_after:
+    current = pc->next;
+    stackhead = sp;
+    return true;
+
+// ---- values
+
+op_PUSHDBL:
+    PUSH_NUMBER(*static_cast<const double*>(pc->payload));
+    NEXT();
+
+op_PUSHDBLSYM:
+    PUSH_NUMBER(*cell_of(pc));
+    NEXT();
+
+op_POPDBLSYM: {
+    StackEntry* t = sp->below;
+    if (!IS_NUMBER(t)) OUT(popdblsym(pc));
+    *cell_of(pc) = t->value;
+    sp = t;
+    NEXT();
+}
+
+op_PUSHSTR:
+    OUT(pushstr(pc));
+op_PUSHSTRSYM:
+    OUT(pushstrsym(pc));
+op_POPSTRSYM:
+    OUT(popstrsym(pc));
+
+op_POP: {
+    StackEntry* t = sp->below;
+    if (t == nullptr) OUT(pop(STACK_ANY));
+    sp = t;
+    NEXT();
+}
+
+op_PUSHFREE: {
+    StackEntry* s;
+    PUSH_SLOT(s);
+    s->kind = STACK_FREE;
+    NEXT();
+}
+
+#define BINARY(expression)                                        \
+    do {                                                          \
+        StackEntry* b_ = sp->below;                               \
+        StackEntry* a_ = b_ ? b_->below : nullptr;                \
+        if (!IS_NUMBER(b_) || !IS_NUMBER(a_)) OUT(dblbin(pc));    \
+        double a = a_->value, b = b_->value;                      \
+        a_->value = (expression);                                 \
+        sp = b_;                                                  \
+        NEXT();                                                   \
+    } while (0)
+
+op_ADD:
+    BINARY(a + b);
+op_SUB:
+    BINARY(a - b);
+op_MUL:
+    BINARY(a * b);
+op_DIV: {
+    StackEntry* b_ = sp->below;
+    if (!IS_NUMBER(b_) || std::fabs(b_->value) < DBL_MIN) OUT(dblbin(pc));
+    StackEntry* a_ = b_->below;
+    if (!IS_NUMBER(a_)) OUT(dblbin(pc));
+    a_->value = a_->value / b_->value;
+    sp = b_;
+    NEXT();
+}
+op_DBLBIN:
+    OUT(dblbin(pc));
+
+op_CMP: {
+    StackEntry* b_ = sp->below;
+    StackEntry* a_ = b_ ? b_->below : nullptr;
+    if (!IS_NUMBER(b_) || !IS_NUMBER(a_)) OUT(dblrelop(pc));
+    a_->value = compare(static_cast<int>(pc->type), a_->value, b_->value) ? 1.0 : 0.0;
+    sp = b_;
+    NEXT();
+}
+
+op_NEGATE:
+    OUT(negate());
+op_BOOLE:
+    OUT(boole(pc));
+op_STRRELOP:
+    OUT(strrelop(pc));
+
+// ---- flow
+
+op_DECIDE: {
+    StackEntry* t = sp->below;
+    if (!IS_NUMBER(t)) OUT(decide());
+    sp = t;
+    if (t->value != 0) pc = pc->next;
+    NEXT();
+}
+
+op_QGOTO:
+    JUMP_TO(pc->cached_target);
+
+op_QGOSUB: {
+    StackEntry* s;
+    PUSH_SLOT(s);
+    s->kind = STACK_RETADD;
+    s->command = pc;
+    JUMP_TO(pc->cached_target);
+}
+
+op_QCALL: {
+    StackEntry* s;
+    PUSH_SLOT(s);
+    s->kind = STACK_RETADDCALL;
+    s->command = pc;
+    stackhead = sp;
+    reshufflestack(s);
+    sp = stackhead;
+    JUMP_TO(pc->cached_target);
+}
+
+op_JUMP:
+    OUT(jump(pc));
+
+op_RETURN: {
+    StackEntry* t = sp->below;
+    if (t == nullptr || t->kind != STACK_RETADD) OUT(myreturn(pc));
+    sp = t;
+    JUMP_TO(t->command);
+}
+
+op_RET_FROM_FUN: {
+    StackEntry* t = sp->below;
+    if (t == nullptr || t->kind != STACK_RETADDCALL) OUT(myreturn(pc));
+    sp = t;
+    JUMP_TO(t->command);
+}
+
+op_ANDSHORT:
+op_ORSHORT: {
+    StackEntry* t = sp->below;
+    if (!IS_NUMBER(t)) OUT(logical_shortcut(pc));
+    double left = t->value;
+    bool decided = pc->type == C::ANDSHORT ? left == 0 : left != 0;
+    if (!decided) {
+        pc = pc->next;  // over the GOTO: the right operand is evaluated
+        NEXT();
+    }
+    PUSH_NUMBER(left);
+    NEXT();
+}
+
+op_SKIPONCE:
+    if (pc->int_arg2) {
+        pc->int_arg2 = 0;
+        pc = pc->next;
+    }
+    NEXT();
+
+op_SKIPONCE_GOTO: {
+    Command* jump = pc->resume;
+    if (pc->int_arg2) {
+        pc->int_arg2 = 0;
+        pc = jump->fnext;
+        DISPATCH();
+    }
+    if (jump->type == C::QGOTO) JUMP_TO(jump->cached_target);
+    pc = jump;
+    DISPATCH();
+}
+
+op_RESETSKIPONCE:
+    OUT(resetskiponce(pc));
+op_STARTFOR:
+    OUT(startfor());
+op_FORINCREMENT:
+    OUT(forincrement());
+op_FORCHECK:
+    OUT(forcheck());
+
+op_FOR_STEP: {
+    // PUSHDBLSYM v, FORINCREMENT, POPDBLSYM v, PUSHDBLSYM v, FORCHECK,
+    // DECIDE, GOTO out of the loop; the stack holds step, end, start.
+    StackEntry* step = sp->below;
+    StackEntry* end = step ? step->below : nullptr;
+    StackEntry* start = end ? end->below : nullptr;
+    if (!IS_NUMBER(step) || !IS_NUMBER(end) || !IS_NUMBER(start)) PLAIN();
+    Command* store = pc->next->next;
+    Command* load = store->next;
+    double v = *cell_of(pc) + step->value;
+    *cell_of(store) = v;
+    v = *cell_of(load);
+    double s = start->value, e = end->value, st = step->value;
+    bool inside = (s <= v && v <= e && st >= 0) || (e <= v && v <= s && st <= 0);
+    sp = start;
+    BRANCH(!inside, pc->resume);
+}
+
+// ---- fused arithmetic: V a variable, K a literal, on the stack otherwise
+
+op_VV_ADD:
+    PUSH_NUMBER(*cell_of(pc) + *cell_of(pc->next));
+    pc = pc->resume;
+    NEXT();
+op_VV_SUB:
+    PUSH_NUMBER(*cell_of(pc) - *cell_of(pc->next));
+    pc = pc->resume;
+    NEXT();
+op_VV_MUL:
+    PUSH_NUMBER(*cell_of(pc) * *cell_of(pc->next));
+    pc = pc->resume;
+    NEXT();
+op_VK_ADD:
+    PUSH_NUMBER(*cell_of(pc) + pc->k);
+    pc = pc->resume;
+    NEXT();
+op_VK_SUB:
+    PUSH_NUMBER(*cell_of(pc) - pc->k);
+    pc = pc->resume;
+    NEXT();
+op_VK_MUL:
+    PUSH_NUMBER(*cell_of(pc) * pc->k);
+    pc = pc->resume;
+    NEXT();
+op_VK_DIV:
+    PUSH_NUMBER(*cell_of(pc) / pc->k);
+    pc = pc->resume;
+    NEXT();
+op_KV_ADD:
+    PUSH_NUMBER(pc->k + *cell_of(pc->next));
+    pc = pc->resume;
+    NEXT();
+op_KV_SUB:
+    PUSH_NUMBER(pc->k - *cell_of(pc->next));
+    pc = pc->resume;
+    NEXT();
+op_KV_MUL:
+    PUSH_NUMBER(pc->k * *cell_of(pc->next));
+    pc = pc->resume;
+    NEXT();
+
+#define TOP_WITH(expression)                         \
+    do {                                             \
+        StackEntry* t_ = sp->below;                  \
+        if (!IS_NUMBER(t_)) PLAIN();                 \
+        double a = t_->value;                        \
+        t_->value = (expression);                    \
+        pc = pc->resume;                             \
+        NEXT();                                      \
+    } while (0)
+
+op_V_ADD:
+    TOP_WITH(a + *cell_of(pc));
+op_V_SUB:
+    TOP_WITH(a - *cell_of(pc));
+op_V_MUL:
+    TOP_WITH(a * *cell_of(pc));
+op_K_ADD:
+    TOP_WITH(a + pc->k);
+op_K_SUB:
+    TOP_WITH(a - pc->k);
+op_K_MUL:
+    TOP_WITH(a * pc->k);
+op_K_DIV:
+    TOP_WITH(a / pc->k);
+
+op_V_STORE: {
+    double v = *cell_of(pc);
+    *cell_of(pc->resume) = v;
+    pc = pc->resume;
+    NEXT();
+}
+op_K_STORE:
+    *cell_of(pc->resume) = pc->k;
+    pc = pc->resume;
+    NEXT();
+op_VK_ADD_STORE: {
+    double v = *cell_of(pc) + pc->k;
+    *cell_of(pc->resume) = v;
+    pc = pc->resume;
+    NEXT();
+}
+op_VK_SUB_STORE: {
+    double v = *cell_of(pc) - pc->k;
+    *cell_of(pc->resume) = v;
+    pc = pc->resume;
+    NEXT();
+}
+op_VK_ARITH_STORE: {
+    double v = arith(pc->op_arg, *cell_of(pc), pc->k);
+    *cell_of(pc->resume) = v;
+    pc = pc->resume;
+    NEXT();
+}
+op_VV_ADD_STORE: {
+    double a = *cell_of(pc);
+    double v = a + *cell_of(pc->next);
+    *cell_of(pc->resume) = v;
+    pc = pc->resume;
+    NEXT();
+}
+op_V_ARITH_STORE: {
+    StackEntry* t = sp->below;
+    if (!IS_NUMBER(t)) PLAIN();
+    double v = arith(pc->op_arg, t->value, *cell_of(pc));
+    *cell_of(pc->resume) = v;
+    sp = t;
+    pc = pc->resume;
+    NEXT();
+}
+op_ARITH_STORE: {
+    StackEntry* b_ = sp->below;
+    StackEntry* a_ = b_ ? b_->below : nullptr;
+    if (!IS_NUMBER(b_) || !IS_NUMBER(a_)) PLAIN();
+    *cell_of(pc->resume) = arith(pc->op_arg, a_->value, b_->value);
+    sp = a_;
+    pc = pc->resume;
+    NEXT();
+}
+
+// ---- fused comparisons, pushing their verdict or branching on it
+
+op_VV_CMP:
+    PUSH_NUMBER(compare(pc->op_arg, *cell_of(pc), *cell_of(pc->next)) ? 1.0 : 0.0);
+    pc = pc->resume;
+    NEXT();
+op_VK_CMP:
+    PUSH_NUMBER(compare(pc->op_arg, *cell_of(pc), pc->k) ? 1.0 : 0.0);
+    pc = pc->resume;
+    NEXT();
+op_V_CMP:
+    TOP_WITH(compare(pc->op_arg, a, *cell_of(pc)) ? 1.0 : 0.0);
+op_K_CMP:
+    TOP_WITH(compare(pc->op_arg, a, pc->k) ? 1.0 : 0.0);
+
+op_VV_CMP_BR: {
+    double a = *cell_of(pc);
+    BRANCH(!compare(pc->op_arg, a, *cell_of(pc->next)), pc->resume);
+}
+op_VK_CMP_BR:
+    BRANCH(!compare(pc->op_arg, *cell_of(pc), pc->k), pc->resume);
+op_V_CMP_BR: {
+    StackEntry* t = sp->below;
+    if (!IS_NUMBER(t)) PLAIN();
+    sp = t;
+    BRANCH(!compare(pc->op_arg, t->value, *cell_of(pc)), pc->resume);
+}
+op_K_CMP_BR: {
+    StackEntry* t = sp->below;
+    if (!IS_NUMBER(t)) PLAIN();
+    sp = t;
+    BRANCH(!compare(pc->op_arg, t->value, pc->k), pc->resume);
+}
+op_CMP_BR: {
+    StackEntry* b_ = sp->below;
+    StackEntry* a_ = b_ ? b_->below : nullptr;
+    if (!IS_NUMBER(b_) || !IS_NUMBER(a_)) PLAIN();
+    sp = a_;
+    BRANCH(!compare(pc->op_arg, a_->value, b_->value), pc->resume);
+}
+
+op_VK_FN2:
+    PUSH_NUMBER(function2(pc->op_arg, *cell_of(pc), pc->k));
+    pc = pc->resume;
+    NEXT();
+
+// ---- arrays: PUSHFREE, PUSHDBLSYM i[, value], DOARRAY of one index
+
+op_ARRAY_LOAD1: {
+    Command* access = pc->resume;
+    auto* sym = static_cast<Symbol*>(access->cached_ref);
+    auto* a = sym ? static_cast<Array*>(sym->data) : nullptr;
+    if (!a || access->int_arg != 1 || a->dims != 1 || a->elem_type != 'd') PLAIN();
+    double i = *cell_of(pc->next);
+    if (!(i > -1.0 && i < a->bounds[0])) PLAIN();
+    PUSH_NUMBER(static_cast<double*>(a->elements)[static_cast<long>(i)]);
+    pc = access;
+    NEXT();
+}
+
+op_ARRAY_STORE1: {
+    Command* access = pc->resume;
+    auto* sym = static_cast<Symbol*>(access->cached_ref);
+    auto* a = sym ? static_cast<Array*>(sym->data) : nullptr;
+    if (!a || access->int_arg != 1 || a->dims != 1 || a->elem_type != 'd') PLAIN();
+    Command* index = pc->next;
+    Command* value = index->next;
+    double i = *cell_of(index);
+    if (!(i > -1.0 && i < a->bounds[0])) PLAIN();
+    double v = value->type == C::PUSHDBL ? *static_cast<const double*>(value->payload) : *cell_of(value);
+    static_cast<double*>(a->elements)[static_cast<long>(i)] = v;
+    pc = access;
+    NEXT();
+}
+
+// ---- symbols and subroutines
+
+op_CLEARREFS:
+    clear_chain(pc);
+    NEXT();
+
+op_PUSHSYMLIST:
+    pushsymlist();
+    NEXT();
+op_POPSYMLIST:
+    popsymlist();
+    NEXT();
+op_RETVAL:
+    OUT(retval(pc));
+
+op_ENTER: {
+    auto* p = static_cast<Prologue*>(pc->op_data);
+    // The arguments lie above the marker, the first on top.
+    int supplied = 0;
+    StackEntry* e = sp->below;
+    for (; e && e->kind != STACK_FREE; e = e->below) {
+        if (e->kind == STACK_ROOT || supplied == p->count || e->kind != p->params[supplied].kind) PLAIN();
+        ++supplied;
+    }
+    if (!e) PLAIN();
+    pushsymlist();
+    clear_chain(p->clear);
+    symhead->frame_owner = p;
+    create_local(p->numparam->name, p->numparam_hash, SYM_NUMBER)->value = supplied;
+    for (int i = 0; i < p->count; ++i) {
+        const Prologue::Param& param = p->params[i];
+        StackEntry* arg = i < supplied ? sp->below : nullptr;
+        if (param.kind == STACK_NUMBER) {
+            Symbol* s = create_local(param.make->name, param.hash, SYM_NUMBER);
+            s->value = arg ? arg->value : 0.0;
+            param.bind->cached_ref = &s->value;
+            symhead->frame[i] = s;
+        } else {
+            Symbol* s = create_local(param.make->name, param.hash, SYM_STRING);
+            char* text = arg && arg->text ? arg->text : my_strdup("");
+            if (arg) arg->text = nullptr;
+            s->data = text;
+            param.bind->cached_ref = &s->data;
+            symhead->frame[i] = s;
+        }
+        if (arg) sp = arg;
+    }
+    sp = sp->below;  // the marker
+    pc = p->resume;
+    DISPATCH();
+}
+
+op_LEAVE: {
+    // CLEARREFS, POPSYMLIST, RETVAL, RET_FROM_FUN
+    clear_chain(pc);
+    popsymlist();
+    Command* rv = pc->resume;
+    pc = rv;
+    int supplied = rv->int_arg, expected = rv->int_arg2;
+    StackEntry* t = sp->below;
+    if (supplied != expected) {
+        if (supplied != 0 || t == nullptr || t == stackroot || t->kind != STACK_RETADDCALL) PLAIN();
+        // The default result takes the return address's place.
+        Command* call = t->command;
+        t->command = nullptr;
+        t->value = 0.0;
+        if (expected == 2) {
+            t->kind = STACK_STRING;
+            t->text = my_strdup("");
+        } else {
+            t->kind = STACK_NUMBER;
+        }
+        JUMP_TO(call);
+    }
+    StackEntry* r = t && t != stackroot ? t->below : nullptr;
+    if (r == nullptr || r == stackroot || r->kind != STACK_RETADDCALL) PLAIN();
+    Command* call = r->command;
+    r->kind = t->kind;
+    r->text = t->text;
+    r->value = t->value;
+    t->kind = STACK_RETADDCALL;
+    t->command = call;
+    sp = t;
+    JUMP_TO(call);
+}
+
+op_STRSYM_DEFERRED: {
+    char** cell = static_cast<char**>(pc->cached_ref);
+    if (!cell) cell = string_cell(pc);
+    StackEntry* e;
+    PUSH_SLOT(e);
+    e->kind = STACK_STRING;
+    memcpy(&e->value, &PLACEHOLDER_BITS, sizeof e->value);
+    NEXT();
+}
+
+op_STR_CONSUME: {
+    // The consumer's arguments above the placeholder, the last on top.
+    Command* source = pc->deferred_from;
+    int count = pc->type == C::CONCAT ? 2 : function_arguments(pc->int_arg);
+    StackEntry* arg[3];
+    StackEntry* e = sp;
+    for (int i = count - 1; i >= 0; --i) arg[i] = e = e->below;
+    char** cell = static_cast<char**>(source->cached_ref);
+    if (!is_placeholder(arg[0]) || !cell) PLAIN();
+    for (int i = 1; i < count; ++i)
+        if (arg[i]->kind != argument_kind(pc, i)) PLAIN();
+    const char* s = *cell ? *cell : "";
+    auto len = static_cast<int64_t>(known_length(cell));
+    sp = arg[0];
+    if (pc->type == C::CONCAT) {
+        const char* t = arg[1]->text ? arg[1]->text : "";
+        size_t tlen = strlen(t);
+        auto* r = static_cast<char*>(my_malloc(static_cast<size_t>(len) + tlen + 1));
+        memcpy(r, s, static_cast<size_t>(len));
+        memcpy(r + len, t, tlen + 1);
+        StackEntry* out;
+        PUSH_SLOT(out);
+        out->kind = STACK_STRING;
+        out->text = r;
+        NEXT();
+    }
+    double number = 0;
+    char* text = nullptr;
+    switch (pc->int_arg) {
+        case FN_LEN: number = static_cast<double>(len); break;
+        case FN_ASC: number = static_cast<unsigned char>(s[0]); break;
+        case FN_LEFT: text = from_to(s, len, 0, int64_t{truncate_int(arg[1]->value)} - 1); break;
+        case FN_RIGHT: text = from_to(s, len, len - truncate_int(arg[1]->value), len - 1); break;
+        case FN_MID2: text = from_to(s, len, int64_t{truncate_int(arg[1]->value)} - 1, len); break;
+        case FN_MID: {
+            int64_t p = truncate_int(arg[1]->value), n = truncate_int(arg[2]->value);
+            text = from_to(s, len, p - 1, p + n - 2);
+            break;
+        }
+        case FN_INSTR: number = instr_in(s, len, arg[1]->text ? arg[1]->text : "", 0, false); break;
+        default:  // FN_INSTR3
+            number = instr_in(s, len, arg[1]->text ? arg[1]->text : "", truncate_int(arg[2]->value), true);
+            break;
+    }
+    if (text) {
+        StackEntry* out;
+        PUSH_SLOT(out);
+        out->kind = STACK_STRING;
+        out->text = text;
+    } else {
+        PUSH_NUMBER(number);
+    }
+    NEXT();
+}
+
+op_STR_APPEND: {
+    // CONCAT onto the placeholder, then POPSTRSYM of the same variable.
+    Command* source = pc->deferred_from;
+    Command* store = pc->next;
+    StackEntry* right = sp->below;
+    StackEntry* left = right ? right->below : nullptr;
+    char** cell = static_cast<char**>(source->cached_ref);
+    if (!left || !is_placeholder(left) || right->kind != STACK_STRING || !cell) goto op_STR_CONSUME;
+    if (string_cell(store) != cell) goto op_STR_CONSUME;
+    const char* t = right->text ? right->text : "";
+    append_in_place(cell, t, strlen(t));
+    sp = left;
+    pc = store;
+    NEXT();
+}
+
+op_FUNCTION:
+    OUT(function(pc, app));
+op_DOARRAY:
+    OUT(doarray(pc));
+op_FUNCTION_OR_ARRAY:
+    // The rewritten record runs next, as in run_it.
+    CALL_OUT(function_or_array(pc));
+    if (endreason != 0 || infolevel >= DEBUG) {
+        current = pc;
+        stackhead = sp;
+        return true;
+    }
+    DISPATCH();
+op_CONCAT:
+    OUT(concat());
+
+// ---- output
+
+op_PRINT:
+    OUT(print(pc));
+op_ONESTRING:
+    OUT(onestring(static_cast<const char*>(pc->payload)));
+op_PUSHSTREAM:
+    OUT(push_switch(pc));
+op_POPSTREAM:
+    OUT(pop_switch());
+op_COLOUR:
+    OUT(colour(pc));
+}

@@ -1,0 +1,35 @@
+// What the fuzz build changes in the interpreter, and nothing else sees: the
+// end of a run returns to the harness instead of ending the process, a run
+// has a step limit, statements that reach outside the process are refused,
+// and allocations have a ceiling. Compiled in only with JOV_FUZZ.
+#pragma once
+#include <cstddef>
+
+struct Command;
+
+// Thrown by end_it: the harness catches it and goes on with the next input.
+struct FuzzEnd {
+    int status;
+};
+
+// Called by end_it instead of the final waits and the process exit.
+[[noreturn]] void fuzz_end_it();
+
+// Called by the execution loop before each command: true stops the run
+// there (the step limit is used up, or the command reaches outside).
+bool fuzz_refuse(Command* cmd);
+
+// Steps a run may take before it is stopped; set by the harness per input.
+extern long fuzz_steps_left;
+
+// Larger requests are treated as failed allocations (the FATAL "Can't
+// malloc"), so that a doubling string ends the input, not the fuzzer.
+inline constexpr size_t FUZZ_ALLOCATION_LIMIT = size_t{64} << 20;
+
+// Every allocation also costs steps, one per FUZZ_BYTES_PER_STEP bytes: a
+// loop that copies a long string each time around ends as soon as one that
+// does little, instead of running into the harness's time limit.
+inline constexpr size_t FUZZ_BYTES_PER_STEP = 4096;
+
+// The allocation routines call this with every size they are asked for.
+inline void fuzz_charge(size_t size) { fuzz_steps_left -= static_cast<long>(size / FUZZ_BYTES_PER_STEP); }

@@ -1,0 +1,90 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets and runs each for a bounded time, all four at
+# once, on a corpus seeded from the test programs. Fails if any target finds
+# a crash, a leak of the sanitizers' kind, a hang or an out-of-memory; the
+# input that did it is kept under $FUZZ_OUT and is what to add to
+# regressions/ and to the program tests once fixed.
+#
+#   tests/fuzz/run.sh [SECONDS]     (default 45 per target, run in parallel)
+#
+# Environment: FUZZ_BUILD (build directory, default build-fuzz), FUZZ_OUT
+# (where corpora and findings go, default a new temporary directory).
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+root=$PWD
+seconds=${1:-45}
+build=${FUZZ_BUILD:-build-fuzz}
+out=${FUZZ_OUT:-$(mktemp -d /tmp/jov-fuzz.XXXXXX)}
+here=$root/tests/fuzz
+
+CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DJOV_FUZZ=ON >/dev/null
+cmake --build "$build" -j "$(nproc)" --target fuzz
+
+# The interpreter keeps what it compiled until exit, and so does every input
+# here: leaks are not findings (the program tests run under LeakSanitizer).
+export ASAN_OPTIONS=detect_leaks=0:allocator_may_return_null=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+
+# Seeds. Program texts for the front end and the interpreter; for the
+# trailer reader, the same texts bound the way -bind binds them.
+mkdir -p "$out/seeds/programs" "$out/seeds/trailer"
+find tests/programs examples -name '*.jov' -size -64k -exec cp -t "$out/seeds/programs" {} + 2>/dev/null || true
+python3 - "$out/seeds/programs" "$out/seeds/trailer" <<'PY'
+import os, sys
+src, dst = sys.argv[1], sys.argv[2]
+for name in sorted(os.listdir(src)):
+    text = open(os.path.join(src, name), 'rb').read()
+    body = b"\nimport main\n\nimport __END_OF_IMPORT\n" + text
+    tail = b"\nend\nrem %08d\nrem __QuInTeL_MaGiC_CoOkIe__\n" % len(body)
+    open(os.path.join(dst, name), 'wb').write(b"\x7fELF....\n" + body + tail)
+PY
+
+status=0
+# Every input that once failed runs first, as a test of its own.
+for target in frontend interpreter builtins trailer; do
+  shopt -s nullglob
+  inputs=("$here/regressions/$target"/*)
+  shopt -u nullglob
+  if ((${#inputs[@]})); then
+    if ! "$build/tests/fuzz/fuzz_$target" -close_fd_mask=3 -timeout=20 "${inputs[@]}" >"$out/$target.regressions.log" 2>&1; then
+      echo "fuzz_$target: a regression input fails again (see $out/$target.regressions.log)"
+      status=1
+    fi
+  fi
+done
+
+pids=()
+for target in frontend interpreter builtins trailer; do
+  corpus=$out/corpus/$target
+  mkdir -p "$corpus" "$out/findings"
+  seeds=()
+  case $target in
+    frontend|interpreter) seeds=("$out/seeds/programs"); dict=(-dict="$here/jov.dict") ;;
+    trailer) seeds=("$out/seeds/trailer"); dict=() ;;
+    builtins) dict=() ;;
+  esac
+  # Fork mode: the inputs run in child processes that are replaced every few
+  # seconds, so that what each input keeps until exit never adds up to the
+  # memory limit. Out-of-memory and timeouts count as findings too.
+  "$build/tests/fuzz/fuzz_$target" -fork=1 -ignore_crashes=0 -ignore_timeouts=0 -ignore_ooms=0 \
+    -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+    -close_fd_mask=3 -artifact_prefix="$out/findings/$target-" "${dict[@]}" \
+    "$corpus" "${seeds[@]}" >"$out/$target.log" 2>&1 &
+  pids+=($!)
+done
+targets=(frontend interpreter builtins trailer)
+for i in "${!pids[@]}"; do
+  target=${targets[$i]}
+  if wait "${pids[$i]}"; then result=ok; else result=FAILED; status=1; fi
+  # The last progress line: "#RUNS: cov: ... time: SECONDSs job: ...".
+  last=$(grep -E '^#[0-9]+: ' "$out/$target.log" | tail -1 || true)
+  runs=$(sed -E 's/^#([0-9]+):.*/\1/' <<<"$last")
+  took=$(sed -nE 's/.* time: ([0-9]+)s.*/\1/p' <<<"$last")
+  echo "fuzz_$target: $result, ${runs:-?} executions in ${took:-?}s"
+  if [[ $result == FAILED ]]; then
+    grep -E '(==[0-9]+==ERROR|SUMMARY|runtime error|CRASH|TIMEOUT|OOM)' "$out/$target.log" | head -5 || true
+    ls "$out/findings/$target-"* 2>/dev/null || true
+  fi
+done
+echo "fuzz output in $out"
+exit $status

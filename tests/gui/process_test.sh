@@ -1,0 +1,172 @@
+#!/usr/bin/env bash
+# Whole jov processes and their GUI: what starts Qt and what does not, the
+# reports when no display can be had, and MESSAGE SEND between two running
+# programs.
+#
+#   process_test.sh JOV CASE
+set -u
+jov=$(realpath "$1")
+case_name=$2
+work=$(mktemp -d)
+trap 'kill $(jobs -p) 2>/dev/null; rm -rf "$work"' EXIT
+cd "$work" || exit 2
+failed=0
+
+# expect LABEL EXPECTED ACTUAL
+expect() {
+  if [[ "$2" != "$3" ]]; then
+    echo "--- $1: expected"; printf '%s\n' "$2"; echo "--- actual"; printf '%s\n' "$3"
+    failed=1
+  fi
+}
+
+# Runs jov without any display; remaining arguments are extra VAR=value.
+headless() {
+  env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$@"
+}
+
+# Waits (at most 10 s) until FILE holds a line LINE.
+wait_for_line() {
+  for _ in $(seq 1000); do
+    grep -qx -- "$2" "$1" 2>/dev/null && return 0
+    sleep 0.01
+  done
+  echo "--- timed out waiting for '$2' in $1"; cat "$1"
+  failed=1
+  return 1
+}
+
+# A program that reports whether any Qt library is mapped into it.
+qt_probe() {  # FILE [STATEMENT]
+  cat > "$1" <<JOV
+$2
+open "/proc/self/maps" for reading as #1
+found = 0
+while (not eof(#1))
+  line input #1 l\$
+  if (instr(l\$, "libQt6") > 0) found = 1
+wend
+close #1
+print found
+JOV
+}
+
+case "$case_name" in
+no_gui_no_qt)
+  # No GUI statement: no display needed, Qt never loaded.
+  qt_probe plain.jov 'print "hello"'
+  expect "stdout" $'hello\n0' "$(headless "$jov" plain.jov 2>err)"
+  expect "stderr" "" "$(cat err)"
+  loaded=$(headless LD_DEBUG=files "$jov" plain.jov 2>&1 >/dev/null | grep -c 'libQt6')
+  expect "Qt libraries loaded" "0" "$loaded"
+  # Measures that need no platform do not start it either.
+  qt_probe menu.jov 'print peek("menuheight")'
+  expect "menuheight" $'-1\n0' "$(headless "$jov" menu.jov 2>&1)"
+  # ... while a GUI statement does (the probe itself is sound).
+  qt_probe gui.jov 'print peek("desktopwidth") > 0'
+  expect "with the GUI" $'1\n1' "$(headless QT_QPA_PLATFORM=offscreen "$jov" gui.jov 2>&1)"
+  ;;
+no_display)
+  printf 'print "before"\nwindow open 10,10 to 110,110, "w", "x"\nprint "after"\n' > open.jov
+  hint="(QT_QPA_PLATFORM=offscreen runs it without a display)"
+  stop="---Error: Program stopped due to an error"
+  out=$(headless "$jov" open.jov 2>err); status=$?
+  expect "stdout" "before" "$out"
+  expect "status" 1 "$status"
+  expect "stderr" "---Error in open.jov, line 2: can't start the GUI: neither DISPLAY nor WAYLAND_DISPLAY is set $hint
+$stop" "$(cat err)"
+  headless QT_QPA_PLATFORM=xcb "$jov" open.jov >/dev/null 2>err
+  expect "xcb" "---Error in open.jov, line 2: can't start the GUI: DISPLAY is not set $hint
+$stop" "$(cat err)"
+  headless QT_QPA_PLATFORM=wayland "$jov" open.jov >/dev/null 2>err
+  expect "wayland" "---Error in open.jov, line 2: can't start the GUI: WAYLAND_DISPLAY is not set $hint
+$stop" "$(cat err)"
+  # A display that is named but not there: Qt's own reason, in our words.
+  headless QT_QPA_PLATFORM=xcb DISPLAY=:97 "$jov" open.jov >/dev/null 2>err; status=$?
+  expect "status, display :97" 1 "$status"
+  expect "display :97" "---Error in open.jov, line 2: can't start the GUI: could not connect to display :97 $hint
+$stop" "$(cat err)"
+  ;;
+qt_quiet)
+  # Qt's diagnostics (here its complaint about XDG_RUNTIME_DIR) never reach
+  # the program's standard error.
+  printf 'window open 10,10 to 110,110, "w", "x"\nwindow set "w", "Flags", "Not-Zoomable"\nprint "ok"\nexit\n' > quiet.jov
+  out=$(headless QT_QPA_PLATFORM=offscreen env -u XDG_RUNTIME_DIR "$jov" quiet.jov 2>err)
+  expect "stdout" "ok" "$out"
+  expect "stderr" "" "$(cat err)"
+  ;;
+message_send)
+  # Two programs: the receiver reports what the sender handed it.
+  signature="application/x-vnd.jov-test-receiver-$$"
+  cat > receiver.jov <<JOV
+// MIMETYPE "$signature"
+window open 10,10 to 110,110, "r", "Receiver"
+print "listening"
+for i = 1 to 250
+  m\$ = message\$
+  if (m\$ <> "") break
+next i
+print m\$
+exit
+JOV
+  printf 'print message send "%s", "ping: from the sender"\n' "$signature" > sender.jov
+  QT_QPA_PLATFORM=offscreen "$jov" receiver.jov > receiver.out 2> receiver.err &
+  receiver=$!
+  wait_for_line receiver.out listening
+  expect "sender" "0" "$(headless "$jov" sender.jov 2>&1)"
+  wait $receiver
+  expect "receiver" $'listening\n_Scripting:ping: from the sender|' "$(cat receiver.out)"
+  expect "receiver stderr" "" "$(cat receiver.err)"
+  # Nobody listens under that signature any more.
+  expect "after the end" "1" "$(headless "$jov" sender.jov 2>&1)"
+  ;;
+hostile_signature)
+  # A signature that names a path outside the socket directory is only a name.
+  signature="../../jov-escape-$$"
+  cat > hostile.jov <<JOV
+// MIMETYPE "$signature"
+window open 10,10 to 110,110, "r", "Receiver"
+print message send "$signature", "to myself"
+print "listening"
+for i = 1 to 250
+  m\$ = m\$ + message\$
+  if (instr(m\$, "bye") > 0) break
+next i
+print m\$
+exit
+JOV
+  printf 'print message send "%s", "bye"\n' "$signature" > sender.jov
+  export XDG_RUNTIME_DIR="$work/runtime"
+  mkdir -m 700 "$XDG_RUNTIME_DIR"
+  QT_QPA_PLATFORM=offscreen "$jov" hostile.jov > hostile.out 2> hostile.err &
+  receiver=$!
+  wait_for_line hostile.out listening
+  expect "socket directory" "app-..%2F..%2Fjov-escape-$$" "$(ls "$XDG_RUNTIME_DIR/jov")"
+  expect "escaped" "" "$(ls "$work" | grep escape)"
+  expect "sender" "0" "$(headless "$jov" sender.jov 2>&1)"
+  wait $receiver
+  expect "receiver" $'0\nlistening\n_Scripting:to myself|_Scripting:bye|' "$(cat hostile.out)"
+  expect "receiver stderr" "" "$(cat hostile.err)"
+  ;;
+other_user)
+  # Another user's programs cannot reach this user's program.
+  if [[ $(id -u) -ne 0 ]] || ! command -v setpriv >/dev/null; then echo "skipped: needs root"; exit 0; fi
+  signature="application/x-vnd.jov-test-private-$$"
+  printf '// MIMETYPE "%s"\nwindow open 10,10 to 110,110, "r", "R"\nprint "listening"\nfor i = 1 to 250\n  m$ = message$\n  if (m$ <> "") break\nnext i\nprint m$\nexit\n' "$signature" > receiver.jov
+  printf 'print message send "%s", "intruder"\n' "$signature" > intruder.jov
+  printf 'print message send "%s", "friend"\n' "$signature" > friend.jov
+  chmod 755 "$work"; chmod 644 intruder.jov
+  QT_QPA_PLATFORM=offscreen "$jov" receiver.jov > receiver.out 2>&1 &
+  receiver=$!
+  wait_for_line receiver.out listening
+  # Run as nobody, the sender finds no such application ...
+  expect "sender as nobody" "1" "$(cd / && headless setpriv --reuid=65534 --regid=65534 --clear-groups "$jov" "$work/intruder.jov" 2>&1)"
+  # ... while the receiver still runs and takes the same user's text.
+  expect "sender as the same user" "0" "$(headless "$jov" friend.jov 2>&1)"
+  wait $receiver
+  expect "receiver" $'listening\n_Scripting:friend|' "$(cat receiver.out)"
+  ;;
+*)
+  echo "unknown case $case_name"; exit 2 ;;
+esac
+exit $failed
