@@ -2,8 +2,10 @@
 BUILD ?= build
 SANITIZE_BUILD ?= build-sanitize
 JOBS ?= $(shell nproc)
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 60
 
-.PHONY: all deps build run test sanitize test-sanitize clean
+.PHONY: all deps build run test sanitize test-sanitize test-leaks fuzz bench clean
 
 all: build
 
@@ -27,5 +29,21 @@ sanitize: deps
 test-sanitize: sanitize
 	ASAN_OPTIONS=detect_leaks=0 ctest --test-dir $(SANITIZE_BUILD) -j $(JOBS) --output-on-failure
 
+# The program tests under LeakSanitizer; what is kept until exit on purpose
+# is listed, with the reason, in tests/lsan.supp.
+test-leaks: sanitize
+	ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
+	  ctest --test-dir $(SANITIZE_BUILD) -j $(JOBS) --output-on-failure -R '^program/'
+
+# Every libFuzzer target for FUZZ_SECONDS, all at once (clang).
+fuzz: deps
+	FUZZ_BUILD=$(FUZZ_BUILD) tests/fuzz/run.sh $(FUZZ_SECONDS)
+
+# Times every benchmark against the peer interpreters (installed when
+# missing) and prints the medians and their ratios to lua5.4.
+bench: build
+	@bench/install-peers.sh
+	@python3 bench/run.py --jov $(BUILD)/jov
+
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD)

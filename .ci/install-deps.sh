@@ -2,7 +2,7 @@
 # Installs the Debian packages the build and the tests need, if any is missing.
 set -euo pipefail
 packages=(g++ cmake ninja-build make pkg-config flex bison libncurses-dev
-          libgtest-dev libgmock-dev tmux
+          libgtest-dev libgmock-dev tmux clang libclang-rt-14-dev
           qt6-base-dev qt6-svg-dev qt6-multimedia-dev fonts-dejavu-core)
 missing=()
 for p in "${packages[@]}"; do

@@ -41,11 +41,11 @@ constexpr size_t MESSAGE_LIMIT = 32767;
 constexpr auto MESSAGE_PACE = std::chrono::milliseconds(80);
 constexpr auto MOUSE_PACE = std::chrono::milliseconds(20);
 
-// A program's number as a 32-bit integer, toward zero; out of range
-// (NaN included) gives INT_MIN, as the core's conversions do.
-int toInt(double x) {
-    if (x > -2147483649.0 && x < 2147483648.0) return static_cast<int>(x);
-    return INT_MIN;
+// A program's number as pixels, toward zero, kept within what Qt's integer
+// geometry can add up without overflowing; NaN gives 0.
+int pixels(double x) {
+    if (!(x == x)) return 0;
+    return static_cast<int>(std::clamp(x, -1000000.0, 1000000.0));
 }
 
 }  // namespace
@@ -331,7 +331,7 @@ void JovInterface::WindowSet(const char* option, double x, double y, const char*
     };
     auto opt = jovFindOption(option, options);
     if (!opt) ErrorGen(JM_UNKNOWN_OPTION);
-    const QSize size(toInt(x), toInt(y));
+    const QSize size(pixels(x), pixels(y));
     OnGui([&] {
         switch (*opt) {
             case Opt::ResizeTo: window->resizeContent(size); break;

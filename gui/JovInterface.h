@@ -89,6 +89,27 @@ public:
     static int ThreadGet(const char* option, const char* name);
     static int ThreadKill(const char* option, int id);
 
+    // ---- drawing (gui/JovCanvas.cpp): each appends to the view's drawing
+    // list under its window's lock and never waits for the GUI thread.
+    void DrawText(double x, double y, const char* text, const char* view);
+    void DrawDot(double x, double y, const char* view);
+    void DrawLine(double x1, double y1, double x2, double y2, const char* view);
+    void DrawRect(double x1, double y1, double x2, double y2, const char* view);
+    void DrawCircle(double x, double y, double r, const char* view);
+    void DrawEllipse(double x, double y, double rx, double ry, const char* view);
+    void DrawCurve(const double (&points)[8], const char* view);
+    // quiet: a missing view is no error (the removal of views).
+    void DrawClear(const char* view, bool quiet);
+    void WindowSet(const char* option, int r, int g, int b, const char* view);
+    void DrawSet1(const char* font, const char* view);
+    static void DrawSet2(int outline, const char* pattern);
+    static void DrawSet3(const char* option, int value);
+    double DrawGet(const char* option, const char* text, const char* view);
+    const char* DrawGet(const char* option);
+    int CreateImage(double x, double y, const char* path, const char* view);
+    int CreateImage(double x1, double y1, double x2, double y2, const char* path, const char* view);
+    int CreateSVG(double x1, double y1, double x2, double y2, const char* path, const char* view);
+
     // ---- localisation
     static void SetLocalize(const char* file);
 

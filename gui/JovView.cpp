@@ -6,6 +6,8 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QUrl>
 #include <cmath>
 #include <mutex>
@@ -63,7 +65,8 @@ double edgeShift(int rule, int shift, int delta) {
 }  // namespace
 
 JovView::JovView(const QRect& frame, const char* name, JovWindow* window, QWidget* parent)
-    : QWidget(parent), m_window(window), m_name(name ? name : "") {
+    : QWidget(parent), m_window(window), m_name(name ? name : ""),
+      m_drawing(window ? &window->lock() : nullptr, this) {
     setObjectName(QString::fromUtf8(m_name.c_str()));
     setGeometry(frame);
     QPalette colours = palette();
@@ -81,7 +84,18 @@ void JovView::setDropZone(bool on) {
     setAcceptDrops(on);
 }
 
-void JovView::clearDrawing() { update(); }
+void JovView::clearDrawing() {
+    {
+        std::lock_guard<std::mutex> hold(m_drawing.lock());
+        m_drawing.clear();
+    }
+    update();
+}
+
+void JovView::paintEvent(QPaintEvent* event) {
+    QPainter painter(this);
+    m_drawing.paint(painter, event->rect());
+}
 
 void JovView::setResizingRule(QWidget* child, int rule) {
     if (rule < 0) {

@@ -13,6 +13,8 @@
 #include <QWidget>
 #include <string>
 
+#include "gui/JovDrawing.h"
+
 class JovWindow;
 
 class JovView : public QWidget {
@@ -39,6 +41,8 @@ public:
     void setDropZone(bool on);
     // Forgets the drawing list (the view then shows only its colour).
     void clearDrawing();
+    // The drawing list (JovDrawing.h has its thread rule).
+    JovDrawing& drawing() { return m_drawing; }
 
     // Resizing rule of a child (the LAYOUT encoding: four 4-bit fields for
     // the top, left, bottom and right edge; 1 top, 2 left, 3 bottom, 4
@@ -64,6 +68,8 @@ protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    // Replays the drawing list.
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void recordMouse(const QPointF& position, Qt::MouseButtons buttons, bool updateOutside);
@@ -74,4 +80,5 @@ private:
     std::string m_keyText;
     bool m_focused = false;
     bool m_dropZone = false;
+    JovDrawing m_drawing;
 };

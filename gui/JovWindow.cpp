@@ -9,9 +9,21 @@
 
 namespace {
 
-int limited(double value) {
+// Coordinates far beyond any screen would overflow Qt's integer geometry.
+constexpr double FARTHEST = 1000000;
+
+int coordinate(double value) {
+    if (!(value == value)) return 0;  // NaN
+    return static_cast<int>(std::floor(std::clamp(value, -FARTHEST, FARTHEST)));
+}
+
+int extent(double value) {
     if (!(value > 0)) return 0;  // NaN too
-    return value > 100000 ? 100000 : static_cast<int>(std::ceil(value));
+    return static_cast<int>(std::ceil(std::min(value, double(JovWindow::LARGEST))));
+}
+
+QSize bounded(QSize size) {
+    return size.expandedTo(QSize(0, 0)).boundedTo(QSize(JovWindow::LARGEST, JovWindow::LARGEST));
 }
 
 }  // namespace
@@ -19,8 +31,7 @@ int limited(double value) {
 JovWindow::JovWindow(const QRectF& frame, const QString& title, const char* id)
     : QWidget(nullptr), m_id(id ? id : "") {
     setWindowTitle(title);
-    QRect content(static_cast<int>(std::floor(frame.left())), static_cast<int>(std::floor(frame.top())),
-                  limited(frame.width()), limited(frame.height()));
+    QRect content(coordinate(frame.left()), coordinate(frame.top()), extent(frame.width()), extent(frame.height()));
     content.setSize(content.size().expandedTo(m_minimum).boundedTo(m_maximum));
     m_mainView = new JovView(QRect(QPoint(0, 0), content.size()), id, this, this);
     applyWindowSettings();
@@ -29,7 +40,12 @@ JovWindow::JovWindow(const QRectF& frame, const QString& title, const char* id)
     m_mainView->setFocus();
 }
 
-JovWindow::~JovWindow() = default;
+JovWindow::~JovWindow() {
+    // The views lock this window while they go (focus leaves them): delete
+    // them while this is still a JovWindow, not in QWidget's destructor.
+    delete m_mainView;
+    m_mainView = nullptr;
+}
 
 void JovWindow::queueEvent(std::string text) {
     std::lock_guard<std::mutex> hold(m_lock);
@@ -73,16 +89,16 @@ void JovWindow::setFeel(Feel feel) {
 }
 
 void JovWindow::setSizeLimits(QSize minimum, QSize maximum) {
-    m_minimum = minimum;
-    m_maximum = maximum;
+    m_minimum = bounded(minimum);
+    m_maximum = bounded(maximum);
     applySizeLimits();
 }
 
 void JovWindow::resizeContent(QSize size) {
     // The fixed-size flags stop the user, not the program.
-    setMinimumSize(m_minimum.expandedTo(QSize(0, 0)));
-    setMaximumSize(m_maximum.expandedTo(QSize(0, 0)));
-    resize(size);
+    setMinimumSize(m_minimum);
+    setMaximumSize(m_maximum.expandedTo(m_minimum));
+    resize(bounded(size));
     applySizeLimits();
 }
 
@@ -117,8 +133,8 @@ void JovWindow::applyWindowSettings() {
 }
 
 void JovWindow::applySizeLimits() {
-    QSize minimum = m_minimum.expandedTo(QSize(0, 0));
-    QSize maximum = m_maximum.expandedTo(QSize(0, 0));
+    QSize minimum = m_minimum;
+    QSize maximum = m_maximum;
     if (m_flags & NotHResizable) {
         minimum.setWidth(width());
         maximum.setWidth(width());
@@ -138,5 +154,5 @@ void JovWindow::closeEvent(QCloseEvent* event) {
 
 void JovWindow::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    m_mainView->setGeometry(rect());
+    if (m_mainView) m_mainView->setGeometry(rect());
 }

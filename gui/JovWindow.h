@@ -59,6 +59,9 @@ public:
     Feel feel() const { return m_feel; }
     QSize minimumLimits() const { return m_minimum; }
     QSize maximumLimits() const { return m_maximum; }
+    // Sizes are kept within 0 .. LARGEST: a window larger than any display
+    // would only cost a backing store of gigabytes.
+    static constexpr int LARGEST = 16384;
     void setSizeLimits(QSize minimum, QSize maximum);
     // WINDOW SET "ResizeTo": within the size limits, also when a flag fixes
     // the width or height for the user.

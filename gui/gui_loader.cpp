@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <dlfcn.h>
+#include <malloc.h>
 #include <pthread.h>
 #include <string>
 #include <sys/resource.h>
@@ -159,6 +160,8 @@ void* open_module(std::string& failure) {
 }
 
 void* interpreter(void*) {
+    // Named from inside: for the calling thread this is one prctl call.
+    pthread_setname_np(pthread_self(), "JovInterpreter");
     int code = g_body(g_argc, g_argv);
     ji_exit(code);
 }
@@ -179,6 +182,11 @@ int gui_process_main(int argc, char** argv, int (*body)(int, char**)) {
     g_argc = argc;
     g_argv = argv;
     g_body = body;
+    // One malloc arena for every thread: the interpreter's memory then
+    // behaves as it did on the main thread (under an address-space limit a
+    // thread arena gives out earlier, before the interpreter's own check
+    // can report it).
+    mallopt(M_ARENA_MAX, 1);
 
     pthread_attr_t attributes;
     pthread_attr_init(&attributes);
@@ -191,7 +199,6 @@ int gui_process_main(int argc, char** argv, int (*body)(int, char**)) {
         exit(1);
     }
     pthread_attr_destroy(&attributes);
-    pthread_setname_np(thread, "JovInterpreter");
 
     // Interrupts belong to the interpreter thread, where ON INTERRUPT's
     // handler runs; the main thread (and every Qt thread it starts) blocks them.

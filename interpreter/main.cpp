@@ -413,6 +413,7 @@ int mmain(int argc, char** argv, void* app) {
     } else {
         program_state = 3;
         run_it(app);
+        report_interrupt();
     }
     program_state = 4;
     errorf(NOTE, M_COUNTS, debug_count, note_count, warning_count, error_count);

@@ -15,7 +15,13 @@
 #define JOV_FUZZ_CEILING(size)
 #endif
 
+// Given back when an allocation fails: the FATAL report, and the dump of
+// the subroutine calls behind it, are formatted on the heap as well.
+static void* reserve = malloc(size_t{256} << 10);
+
 [[noreturn]] static void out_of_memory(size_t size) {
+    free(reserve);
+    reserve = nullptr;
     errorf(FATAL, M_CANT_MALLOC, size > INT_MAX ? INT_MAX : static_cast<int>(size));
     abort();  // not reached: FATAL ends the process
 }

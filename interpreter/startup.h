@@ -10,6 +10,9 @@ int mmain(int argc, char** argv, void* app);
 time_t get_compilation_start();
 
 void create_exception(int flag);
+// After the run: an interrupt received under ON INTERRUPT BREAK is reported
+// (fatal, the process ends); nothing happens otherwise.
+void report_interrupt();
 void create_execute(int is_string);
 // The documentation chain of a new command list: empty.
 void init_docu();

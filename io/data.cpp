@@ -1,6 +1,8 @@
 // DATA, READ and RESTORE over the chain of DATA records.
 #include "io/data.h"
 
+#include <cstdlib>
+
 #include "frontend/frontend.h"
 #include "interpreter/command.h"
 #include "interpreter/diagnostics.h"
@@ -70,6 +72,7 @@ void restore(Command* cmd) {
         target = lib ? lib->first_data : nullptr;
     }
     if (lib) lib->data_pointer = target;
+    free(cmd->payload);  // the label's name, not needed once its target is known
     cmd->payload = target;
     cmd->type = CommandType::QRESTORE;
 }

@@ -26,7 +26,18 @@ static int last = 'n';
 void format_number(double x, char* buffer) {
     // The bounds are excluded: 2147483647 itself prints as 2.14748e+09.
     if (x > -2147483648.0 && x < 2147483647.0 && x == truncate_int(x)) {
-        snprintf(buffer, NUMBER_TEXT_SIZE, "%ld", static_cast<long>(truncate_int(x)));
+        // What "%ld" writes, without interpreting a format for every number.
+        long v = truncate_int(x);
+        unsigned long u = v < 0 ? 0ul - static_cast<unsigned long>(v) : static_cast<unsigned long>(v);
+        char digits[16];
+        int n = 0;
+        do {
+            digits[n++] = static_cast<char>('0' + u % 10);
+            u /= 10;
+        } while (u);
+        if (v < 0) *buffer++ = '-';
+        while (n) *buffer++ = digits[--n];
+        *buffer = '\0';
     } else {
         snprintf(buffer, NUMBER_TEXT_SIZE, "%g", x);
     }
@@ -37,7 +48,7 @@ void print(Command* cmd) {
     int kind = cmd->int_arg2;
     switch (kind) {
     case 'd': {
-        double x = pop(STACK_NUMBER)->value;
+        double x = quick_pop(STACK_NUMBER)->value;
         char text[NUMBER_TEXT_SIZE + 1];
         char* number = text;
         if (last == 'd') *number++ = ' ';
@@ -46,7 +57,7 @@ void print(Command* cmd) {
         break;
     }
     case 's': {
-        const char* text = pop(STACK_STRING)->text;
+        const char* text = quick_pop(STACK_STRING)->text;
         onestring(text ? text : "");
         break;
     }

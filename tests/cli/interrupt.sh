@@ -40,11 +40,13 @@ print "running"
 $ready
 do : x = x + 1 : loop
 PROG
+# The loop allocates and frees all the time: a report written inside the
+# signal handler would now and then deadlock in the allocator.
 cat >break.jov <<PROG
 on interrupt break
 print "running"
 $ready
-do : x = x + 1 : loop
+do : a\$ = left\$(str\$(i) + a\$, 40) : i = i + 1 : loop
 PROG
 cat >continue.jov <<PROG
 on interrupt continue
@@ -74,6 +76,15 @@ for c in "INT|keyboard interrupt" "HUP|received signal HANGUP" "QUIT|received si
   expect_run "ON INTERRUPT BREAK, SIG$sig" $'running\n' \
     "---Fatal in break.jov, line 4: ${c#*|}, cannot proceed."$'\n---Immediate exit to system, due to a fatal error.\n' 1
 done
+# Many times, at different moments: always the report, never a hang.
+for ((k = 0; k < 20; ++k)); do
+  start break.jov
+  sleep 0.0$((k % 10))
+  kill -INT $pid
+  finish_run
+  expect "ON INTERRUPT BREAK, SIGINT, run $k" \
+    $'---Fatal in break.jov, line 4: keyboard interrupt, cannot proceed.\n---Immediate exit to system, due to a fatal error.\n1' "$err$status"
+done
 # SIGTERM is let through once: the program goes on; a second one ends it.
 start break.jov
 kill -TERM $pid
@@ -93,12 +104,27 @@ touch stop
 finish_run
 expect_run "ON INTERRUPT CONTINUE" $'running\nwent on to the end\n' "" 0
 
-# A signal after the program has finished (here: waiting for RETURN after
-# -enter) ends the process at once, with status 1 and nothing more said.
+# A command that waits (here INPUT from a pipe that stays open) does not
+# keep the report back.
 mkfifo keys
 sleep 30 >keys &
 holder=$!
 stdin=keys
+cat >asking.jov <<PROG
+on interrupt break
+$ready
+input "value? " a
+print "not reached"
+PROG
+start asking.jov
+sleep 0.2
+kill -INT $pid
+finish_run
+expect_run "ON INTERRUPT BREAK while waiting for input" "value? " \
+  $'---Fatal in asking.jov, line 3: keyboard interrupt, cannot proceed.\n---Immediate exit to system, due to a fatal error.\n' 1
+
+# A signal after the program has finished (here: waiting for RETURN after
+# -enter) ends the process at once, with status 1 and nothing more said.
 cat >done.jov <<PROG
 on interrupt break
 print "done"

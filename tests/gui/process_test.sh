@@ -148,6 +148,49 @@ JOV
   expect "receiver" $'0\nlistening\n_Scripting:to myself|_Scripting:bye|' "$(cat hostile.out)"
   expect "receiver stderr" "" "$(cat hostile.err)"
   ;;
+signature)
+  # The signature a program runs under: its socket's name shows it.
+  export XDG_RUNTIME_DIR="$work/runtime"
+  mkdir -m 700 "$XDG_RUNTIME_DIR"
+  body='window open 10,10 to 110,110, "w", "Signature"
+print "listening"
+for i = 1 to 250
+  m$ = message$
+  if (m$ <> "") break
+next i
+exit'
+  padding=$(printf '%1030s' '')
+  run_case() {  # EXPECTED-SOCKET-NAME FIRST-LINE [OPTIONS...]
+    local expected=$1 first=$2
+    shift 2
+    printf '%s
+%s
+' "$first" "$body" > prog.jov
+    QT_QPA_PLATFORM=offscreen "$jov" "$@" prog.jov > out 2> err &
+    local pid=$!
+    wait_for_line out listening || { kill $pid; return; }
+    local name
+    name=$(ls "$XDG_RUNTIME_DIR/jov")
+    expect "signature of: $first $*" "$expected" "$name"
+    # Sending to it ends it (and shows the name is the one it answers to).
+    local signature=${name#app-}
+    signature=${signature//%2F//}
+    signature=${signature//%20/ }
+    printf 'print message send "%s", "stop"\n' "$signature" > stop.jov
+    expect "stop $expected" "0" "$(headless "$jov" stop.jov 2>&1)"
+    wait $pid
+  }
+  run_case "app-application%2Fx-vnd.mine" 'rem MIMETYPE "application/x-vnd.mine"'
+  run_case "app-text%2Fx-lower" '// mimetype is "text/x-lower" here'
+  run_case "app-x%20y" 'rem MimeType: "x y"'
+  run_case "app-" 'rem MIMETYPE ""'
+  # One quote within the first 1024 bytes (the program's own come later).
+  run_case "app-application%2Fx-vnd.jov-app" "rem MIMETYPE \"only one quote $padding"
+  run_case "app-application%2Fx-vnd.jov-app" "rem $padding MIMETYPE \"late\""
+  # An option's value that does not begin with "-" is taken as the file.
+  run_case "app-application%2Fx-vnd.jov-app" 'rem MIMETYPE "application/x-vnd.mine"' -infolevel warning
+  run_case "app-application%2Fx-vnd.mine" 'rem MIMETYPE "application/x-vnd.mine"' -enter
+  ;;
 other_user)
   # Another user's programs cannot reach this user's program.
   if [[ $(id -u) -ne 0 ]] || ! command -v setpriv >/dev/null; then echo "skipped: needs root"; exit 0; fi

@@ -3,6 +3,7 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QTest>
+#include <cmath>
 
 #include "tests/gui/gui_fixture.h"
 
@@ -58,6 +59,21 @@ static std::tuple<bool, bool, bool> buttons(const char* id) {
         return std::make_tuple(bool(f & Qt::WindowCloseButtonHint), bool(f & Qt::WindowMaximizeButtonHint),
                                bool(f & Qt::WindowMinimizeButtonHint));
     });
+}
+
+TEST_F(WindowTest, NumbersFarOutsideAnyScreenStayWithinTheLimits) {
+    const double nan = std::nan(""), huge = 1e300;
+    open(nan, -huge, huge, nan, "w");
+    EXPECT_GE(get("w", "width"), 10);
+    EXPECT_LE(get("w", "width"), 3000);
+    ji().ji_WindowSet3("w", "ResizeTo", huge, -huge);
+    EXPECT_EQ(get("w", "width"), 3000);
+    EXPECT_EQ(get("w", "height"), 10);
+    ji().ji_WindowSet3("w", "MoveTo", -huge, nan);
+    ji().ji_WindowSet3("w", "MinimumTo", nan, huge);
+    EXPECT_EQ(get("w", "minimum-width"), 0);
+    EXPECT_EQ(get("w", "minimum-height"), 16384);  // no window is larger than any display
+    EXPECT_TRUE(onGui([] { return widgetNamed("w")->window()->isVisible(); }));
 }
 
 TEST_F(WindowTest, FlagsAreReplacedNotAdded) {

@@ -1,0 +1,278 @@
+#include "gui/JovDrawing.h"
+
+#include <QApplication>
+#include <QFontMetricsF>
+#include <QPaintDevice>
+#include <QPainter>
+#include <QPainterPath>
+#include <QWidget>
+#include <algorithm>
+
+const QColor JovDrawing::DEFAULT_HIGH(0, 0, 0, 255);
+const QColor JovDrawing::DEFAULT_LOW(216, 216, 216, 255);
+
+namespace {
+
+constexpr JovPattern SOLID_HIGH{0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff};
+constexpr JovPattern SOLID_LOW{};
+
+// The state a replay carries from entry to entry.
+struct ReplayState {
+    QColor high = JovDrawing::DEFAULT_HIGH;
+    QColor low = JovDrawing::DEFAULT_LOW;
+    bool blending = false;  // alpha blending; copy (colours drawn opaque) otherwise
+
+    QColor shown(QColor c) const {
+        if (!blending) c.setAlpha(255);
+        return c;
+    }
+};
+
+// The brush of a pattern in the current colours, aligned to the view's
+// origin like the platform's patterns. One brush is kept until the pattern
+// or the colours change: consecutive entries mostly share them.
+class PatternBrushes {
+public:
+    const QBrush& brush(const JovPattern& pattern, const ReplayState& state) {
+        QColor high = state.shown(state.high), low = state.shown(state.low);
+        if (m_valid && pattern == m_pattern && high == m_high && low == m_low) return m_brush;
+        m_valid = true;
+        m_pattern = pattern;
+        m_high = high;
+        m_low = low;
+        if (pattern == SOLID_HIGH) {
+            m_brush = QBrush(high);
+        } else if (pattern == SOLID_LOW) {
+            m_brush = QBrush(low);
+        } else {
+            QImage tile(8, 8, QImage::Format_ARGB32_Premultiplied);
+            for (int row = 0; row < 8; ++row) {
+                for (int col = 0; col < 8; ++col) {
+                    // The leftmost pixel is the byte's highest bit.
+                    bool set = pattern[row] & (0x80 >> col);
+                    tile.setPixelColor(col, row, set ? high : low);
+                }
+            }
+            m_brush = QBrush(tile);
+        }
+        m_pen = QPen(m_brush, 1);
+        m_pen.setCapStyle(Qt::SquareCap);
+        return m_brush;
+    }
+    const QPen& pen(const JovPattern& pattern, const ReplayState& state) {
+        brush(pattern, state);
+        return m_pen;
+    }
+
+private:
+    bool m_valid = false;
+    JovPattern m_pattern{};
+    QColor m_high, m_low;
+    QBrush m_brush;
+    QPen m_pen;
+};
+
+// Corners in either order; both corner pixels belong to the rectangle.
+QRectF pixelRect(double x1, double y1, double x2, double y2) {
+    double left = std::min(x1, x2), right = std::max(x1, x2);
+    double top = std::min(y1, y2), bottom = std::max(y1, y2);
+    return QRectF(left, top, right - left + 1, bottom - top + 1);
+}
+
+QPainterPath curvePath(const double* x) {
+    QPainterPath path(QPointF(x[0], x[1]));
+    path.cubicTo(QPointF(x[2], x[3]), QPointF(x[4], x[5]), QPointF(x[6], x[7]));
+    return path;
+}
+
+// What an entry can touch: its shape and a pixel around it for the pen.
+QRectF boundsOf(const JovDrawing::DrawOp& op) {
+    const double* x = op.x;
+    switch (op.code) {
+        case JovDrawing::Line:
+        case JovDrawing::StrokeRect:
+        case JovDrawing::FillRect:
+            return pixelRect(x[0], x[1], x[2], x[3]).adjusted(-1, -1, 1, 1);
+        case JovDrawing::StrokeEllipse:
+        case JovDrawing::FillEllipse:
+            if (x[2] < 0 || x[3] < 0) return QRectF();
+            return QRectF(x[0] - x[2] - 1, x[1] - x[3] - 1, 2 * x[2] + 3, 2 * x[3] + 3);
+        case JovDrawing::StrokeCurve:
+        case JovDrawing::FillCurve:
+            return curvePath(x).controlPointRect().adjusted(-2, -2, 2, 2);
+        case JovDrawing::Bitmap:
+            return QRectF(QPointF(x[0], x[1]), op.bitmap.deviceIndependentSize()).adjusted(-1, -1, 1, 1);
+        case JovDrawing::ScaledBitmap:
+            return pixelRect(x[0], x[1], x[2], x[3]).adjusted(-1, -1, 1, 1);
+        default:
+            return QRectF();
+    }
+}
+
+}  // namespace
+
+JovDrawing::JovDrawing(std::mutex* lock, QWidget* view)
+    : m_lock(lock ? lock : &m_ownLock), m_view(view), m_font(PlainFont()) {
+    DrawOp high;
+    high.code = HighColour;
+    high.colour = DEFAULT_HIGH;
+    DrawOp low;
+    low.code = LowColour;
+    low.colour = DEFAULT_LOW;
+    append(std::move(high));
+    append(std::move(low));
+}
+
+QFont JovDrawing::PlainFont() { return QApplication::font(); }
+
+QRectF JovDrawing::append(DrawOp op) {
+    switch (op.code) {
+        case HighColour: m_high = op.colour; break;
+        case LowColour: m_low = op.colour; break;
+        case Font: m_font = op.font; break;
+        default: op.bounds = boundsOf(op); break;
+    }
+    QRectF bounds = op.bounds;
+    m_ops.push_back(std::move(op));
+    return bounds;
+}
+
+void JovDrawing::setViewColour(const QColor& colour) {
+    m_viewColour = colour;
+    markAll();
+}
+
+void JovDrawing::clear() {
+    // Swapped out so that the bitmaps are freed, not only forgotten.
+    std::vector<DrawOp>().swap(m_ops);
+}
+
+void JovDrawing::markDirty(const QRectF& area) {
+    if (area.isNull()) m_dirtyAll = true;
+    else m_dirty = m_dirty.isNull() ? area : m_dirty.united(area);
+    if (m_posted || !m_view) return;
+    m_posted = true;
+    // Queued to the view: dropped if the view is deleted first.
+    QMetaObject::invokeMethod(m_view, [this] { takeDirty(); }, Qt::QueuedConnection);
+}
+
+void JovDrawing::takeDirty() {
+    QRectF area;
+    bool all;
+    {
+        std::lock_guard<std::mutex> hold(*m_lock);
+        area = m_dirty;
+        all = m_dirtyAll;
+        m_dirty = QRectF();
+        m_dirtyAll = false;
+        m_posted = false;
+    }
+    if (all) {
+        m_view->update();
+        return;
+    }
+    // Kept within the view: far coordinates must not overflow the integer rectangle.
+    QRectF inside = area.intersected(QRectF(m_view->rect()).adjusted(-2, -2, 2, 2));
+    if (!inside.isEmpty()) m_view->update(inside.toAlignedRect().adjusted(-1, -1, 1, 1));
+}
+
+void JovDrawing::paint(QPainter& painter, const QRect& clip) {
+    std::lock_guard<std::mutex> hold(*m_lock);
+    replay(painter, clip);
+}
+
+void JovDrawing::replay(QPainter& painter, const QRect& clip) {
+    painter.fillRect(clip, QColor(m_viewColour.red(), m_viewColour.green(), m_viewColour.blue()));
+    painter.setFont(PlainFont());
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    const bool printing = painter.device() && painter.device()->devType() == QInternal::Printer;
+    const QRectF reach = QRectF(clip).adjusted(-1, -1, 1, 1);
+    ReplayState state;
+    PatternBrushes brushes;
+
+    for (DrawOp& op : m_ops) {
+        if (!op.bounds.isNull() && !op.bounds.intersects(reach)) continue;
+        const double* x = op.x;
+        switch (op.code) {
+            case Text: {
+                const QString text = QString::fromUtf8(op.text.c_str());
+                if (op.bounds.isNull()) {
+                    // Measured once, in the font in effect here.
+                    QRectF box = QFontMetricsF(painter.font()).boundingRect(text);
+                    op.bounds = box.translated(x[0], x[1]).adjusted(-2, -2, 2, 2);
+                    if (op.bounds.isNull()) op.bounds = QRectF(x[0], x[1], 0.001, 0.001);
+                    if (!op.bounds.intersects(reach)) break;
+                }
+                painter.setPen(state.shown(state.high));
+                painter.drawText(QPointF(x[0], x[1]), text);
+                break;
+            }
+            case Line:
+                if (x[0] == x[2] && x[1] == x[3]) {
+                    // A dot: the one pixel at the point.
+                    painter.fillRect(QRectF(x[0], x[1], 1, 1), brushes.brush(op.pattern, state));
+                } else {
+                    painter.setPen(brushes.pen(op.pattern, state));
+                    painter.drawLine(QPointF(x[0], x[1]), QPointF(x[2], x[3]));
+                }
+                break;
+            case StrokeEllipse:
+                // Negative radii describe no ellipse.
+                if (x[2] < 0 || x[3] < 0) break;
+                painter.setPen(brushes.pen(op.pattern, state));
+                painter.setBrush(Qt::NoBrush);
+                painter.drawEllipse(QRectF(x[0] - x[2], x[1] - x[3], 2 * x[2], 2 * x[3]));
+                break;
+            case FillEllipse:
+                if (x[2] < 0 || x[3] < 0) break;
+                painter.setPen(Qt::NoPen);
+                painter.setBrush(brushes.brush(op.pattern, state));
+                painter.drawEllipse(QRectF(x[0] - x[2], x[1] - x[3], 2 * x[2] + 1, 2 * x[3] + 1));
+                break;
+            case StrokeRect: {
+                QRectF r = pixelRect(x[0], x[1], x[2], x[3]);
+                painter.setPen(brushes.pen(op.pattern, state));
+                painter.setBrush(Qt::NoBrush);
+                painter.drawRect(r.adjusted(0, 0, -1, -1));
+                break;
+            }
+            case FillRect:
+                painter.fillRect(pixelRect(x[0], x[1], x[2], x[3]), brushes.brush(op.pattern, state));
+                break;
+            case HighColour:
+            case LowColour:
+                state.blending = op.colour.alpha() != 255;
+                (op.code == HighColour ? state.high : state.low) = op.colour;
+                break;
+            case StrokeCurve:
+                painter.setPen(brushes.pen(op.pattern, state));
+                painter.setBrush(Qt::NoBrush);
+                painter.drawPath(curvePath(x));
+                break;
+            case FillCurve: {
+                QPainterPath path = curvePath(x);
+                path.closeSubpath();
+                painter.fillPath(path, brushes.brush(op.pattern, state));
+                break;
+            }
+            case Bitmap:
+            case ScaledBitmap: {
+                // Images blend by their own alpha, except on paper.
+                auto mode = painter.compositionMode();
+                painter.setCompositionMode(printing ? QPainter::CompositionMode_Source
+                                                    : QPainter::CompositionMode_SourceOver);
+                if (op.code == Bitmap) {
+                    painter.drawImage(QPointF(x[0], x[1]), op.bitmap);
+                } else {
+                    painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+                    painter.drawImage(pixelRect(x[0], x[1], x[2], x[3]), op.bitmap);
+                }
+                painter.setCompositionMode(mode);
+                break;
+            }
+            case Font:
+                painter.setFont(op.font);
+                break;
+        }
+    }
+}

@@ -1,0 +1,109 @@
+// The drawing list of a view: every drawing statement appends one entry,
+// and every repaint replays the whole list in order, so the picture
+// survives covering, resizing and hiding without any work by the program.
+//
+// Thread rule: entries are appended by the interpreter thread and replayed
+// by the GUI thread, both holding the window's lock (the mutex given to the
+// constructor). Appending never waits for the GUI thread: it only widens
+// the area to repaint and posts one repaint request if none is pending.
+#pragma once
+#include <QColor>
+#include <QFont>
+#include <QImage>
+#include <QRectF>
+#include <array>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <vector>
+
+class QPainter;
+class QWidget;
+
+// 8 rows of 8 bits: a set bit draws in the high colour, a clear one in the low.
+using JovPattern = std::array<std::uint8_t, 8>;
+
+class JovDrawing {
+public:
+    // The entry codes; the replay of each is in JovDrawing.cpp.
+    enum Code : int {
+        Text = 0,          // text at the baseline point (x1, y1), high colour
+        Line = 1,          // (x1, y1) to (x2, y2), patterned
+        StrokeEllipse = 2, // centre (x1, y1), radii x2, y2
+        FillEllipse = 3,
+        StrokeRect = 4,    // corners (x1, y1), (x2, y2)
+        FillRect = 5,
+        HighColour = 6,    // drawing mode from the alpha, then the high colour
+        LowColour = 7,
+        StrokeCurve = 8,   // cubic Bezier through the four points
+        FillCurve = 9,
+        Bitmap = 10,       // left-top corner (x1, y1)
+        ScaledBitmap = 11, // scaled into (x1, y1)-(x2, y2)
+        Font = 12,
+    };
+
+    struct DrawOp {
+        int code = 0;
+        double x[8] = {};      // x1, y1, x2, y2, x3, y3, x4, y4
+        QColor colour;         // codes 6 and 7, with its alpha
+        std::string text;      // code 0, the program's bytes (UTF-8)
+        JovPattern pattern{};  // codes 1-5, 8, 9
+        QImage bitmap;         // codes 10 and 11
+        QFont font;            // code 12
+        // What the entry can touch, for skipping it when a repaint does not
+        // reach it; null: always replayed (state entries, texts until their
+        // first replay measures them).
+        QRectF bounds;
+    };
+
+    static const QColor DEFAULT_HIGH;  // black
+    static const QColor DEFAULT_LOW;   // grey 216: also the default view colour
+
+    // lock: the window's lock (null: a lock of the list's own, for a view
+    // outside any window); view: the widget to repaint.
+    JovDrawing(std::mutex* lock, QWidget* view);
+
+    std::mutex& lock() { return *m_lock; }
+
+    // ---- the caller holds the lock
+    // Appends op; returns what it can touch (null for state entries).
+    QRectF append(DrawOp op);
+    // The colours and font the next entries start from (the last set ones).
+    QColor high() const { return m_high; }
+    QColor low() const { return m_low; }
+    QFont font() const { return m_font; }
+    QColor viewColour() const { return m_viewColour; }
+    void setViewColour(const QColor& colour);
+    // Empties the list; keeps nothing, not even the colours (the caller
+    // appends what stays in effect).
+    void clear();
+    size_t size() const { return m_ops.size(); }
+    // Asks for one repaint of area (view coordinates; empty: the whole view),
+    // merged with every other request until the GUI thread takes them.
+    void markDirty(const QRectF& area);
+    void markAll() { markDirty(QRectF()); }
+
+    // ---- GUI thread: takes the lock and replays the list; clip is the
+    // area being repainted (nothing outside it is drawn).
+    void paint(QPainter& painter, const QRect& clip);
+
+    // The platform's plain font, in which every replay starts.
+    static QFont PlainFont();
+
+private:
+    void takeDirty();
+    void replay(QPainter& painter, const QRect& clip);
+
+    std::mutex m_ownLock;
+    std::mutex* m_lock;
+    QWidget* m_view;
+    std::vector<DrawOp> m_ops;
+    QColor m_high = DEFAULT_HIGH;
+    QColor m_low = DEFAULT_LOW;
+    QFont m_font;
+    QColor m_viewColour = DEFAULT_LOW;
+    // The pending repaint: whether one is posted, and the area it covers.
+    bool m_posted = false;
+    bool m_dirtyAll = false;
+    QRectF m_dirty;
+};
