@@ -168,10 +168,12 @@ class Runner:
         export = os.path.join(folder, "hyperfine.json")
         runs = ["--warmup", "5", "--min-runs", "50", "--max-runs", "300"] if short else \
                ["--warmup", "1", "--min-runs", "5", "--max-runs", "10"]
-        subprocess.run(["hyperfine", "-N", "--style", "none", *runs, "--export-json", export,
-                        " ".join(command)],
-                       cwd=folder, env=self.env, check=True, stdin=subprocess.DEVNULL,
-                       stdout=subprocess.DEVNULL)
+        done = subprocess.run(["hyperfine", "-N", "--style", "none", *runs, "--export-json", export,
+                               " ".join(command)],
+                              cwd=folder, env=self.env, stdin=subprocess.DEVNULL,
+                              stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+        if done.returncode != 0:
+            raise RuntimeError(f"hyperfine failed on {' '.join(command)}: {done.stderr.decode(errors='replace')}")
         with open(export) as f:
             return json.load(f)["results"][0]["median"]
 
@@ -214,7 +216,7 @@ def cell(result):
     return text
 
 
-def table(rows, header, width=10):
+def table(rows, header, width=12):
     lines = ["".join(h.rjust(width) if i else h.ljust(14) for i, h in enumerate(header))]
     for row in rows:
         lines.append("".join(c.rjust(width) if i else c.ljust(14) for i, c in enumerate(row)))
@@ -273,6 +275,9 @@ def main():
     if ("startup", "jov") in results and ("startup", "C -O2") in results:
         print(f"start-up of jov against C: "
               f"{results[('startup', 'jov')]['median'] / results[('startup', 'C -O2')]['median']:.2f}x")
+    if "brandy" in peers:
+        print("brandy's PRINT draws in a window of its own (SDL, here its dummy driver): "
+              "its programs write their checksum to a file instead")
     notes = {(b["name"], p): text for b in benches for p, text in b.get("notes", {}).items() if p in peers}
     for (name, p), text in notes.items():
         print(f"* {name}, {p}: {text}")

@@ -16,17 +16,17 @@ namespace {
 constexpr JovPattern SOLID_HIGH{0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff};
 constexpr JovPattern SOLID_LOW{};
 
-// The state a replay carries from entry to entry.
-struct ReplayState {
-    QColor high = JovDrawing::DEFAULT_HIGH;
-    QColor low = JovDrawing::DEFAULT_LOW;
-    bool blending = false;  // alpha blending; copy (colours drawn opaque) otherwise
+// Pictures larger than this many pixels are not kept (a view of the
+// largest window size would cost a gigabyte): they replay everything.
+constexpr qint64 LARGEST_PICTURE = qint64(4096) * 4096;
 
-    QColor shown(QColor c) const {
-        if (!blending) c.setAlpha(255);
-        return c;
-    }
-};
+using ReplayState = JovDrawing::ReplayState;
+
+// The colour as drawn: opaque while copying.
+QColor shown(const ReplayState& state, QColor c) {
+    if (!state.blending) c.setAlpha(255);
+    return c;
+}
 
 // The brush of a pattern in the current colours, aligned to the view's
 // origin like the platform's patterns. One brush is kept until the pattern
@@ -34,7 +34,7 @@ struct ReplayState {
 class PatternBrushes {
 public:
     const QBrush& brush(const JovPattern& pattern, const ReplayState& state) {
-        QColor high = state.shown(state.high), low = state.shown(state.low);
+        QColor high = shown(state, state.high), low = shown(state, state.low);
         if (m_valid && pattern == m_pattern && high == m_high && low == m_low) return m_brush;
         m_valid = true;
         m_pattern = pattern;
@@ -139,12 +139,14 @@ QRectF JovDrawing::append(DrawOp op) {
 
 void JovDrawing::setViewColour(const QColor& colour) {
     m_viewColour = colour;
+    m_pictureValid = false;
     markAll();
 }
 
 void JovDrawing::clear() {
     // Swapped out so that the bitmaps are freed, not only forgotten.
     std::vector<DrawOp>().swap(m_ops);
+    m_pictureValid = false;
 }
 
 void JovDrawing::markDirty(const QRectF& area) {
@@ -178,32 +180,66 @@ void JovDrawing::takeDirty() {
 
 void JovDrawing::paint(QPainter& painter, const QRect& clip) {
     std::lock_guard<std::mutex> hold(*m_lock);
-    replay(painter, clip);
+    const bool printing = painter.device() && painter.device()->devType() == QInternal::Printer;
+    const qreal scale = m_view ? m_view->devicePixelRatioF() : 1;
+    const QSize size = m_view ? m_view->size() * scale : QSize();
+    if (printing || size.isEmpty() || qint64(size.width()) * size.height() > LARGEST_PICTURE) {
+        m_picture = QImage();
+        m_pictureValid = false;
+        replay(painter, clip);
+        return;
+    }
+    if (!m_pictureValid || m_picture.size() != size || m_picture.devicePixelRatio() != scale) {
+        m_picture = QImage(size, QImage::Format_ARGB32_Premultiplied);
+        if (m_picture.isNull()) {  // no memory for it: the slow way
+            m_pictureValid = false;
+            replay(painter, clip);
+            return;
+        }
+        m_picture.setDevicePixelRatio(scale);
+        m_picture.fill(QColor(m_viewColour.red(), m_viewColour.green(), m_viewColour.blue()));
+        m_pictureState = ReplayState();
+        m_pictureState.font = PlainFont();
+        m_drawn = 0;
+        m_pictureValid = true;
+    }
+    if (m_drawn < m_ops.size()) {
+        QPainter onPicture(&m_picture);
+        drawOps(onPicture, m_drawn, m_pictureState, nullptr);
+        m_drawn = m_ops.size();
+    }
+    painter.drawImage(clip, m_picture, QRectF(QRectF(clip).topLeft() * scale, QSizeF(clip.size()) * scale));
 }
 
 void JovDrawing::replay(QPainter& painter, const QRect& clip) {
     painter.fillRect(clip, QColor(m_viewColour.red(), m_viewColour.green(), m_viewColour.blue()));
-    painter.setFont(PlainFont());
+    ReplayState state;
+    state.font = PlainFont();
+    const QRectF reach = QRectF(clip).adjusted(-1, -1, 1, 1);
+    drawOps(painter, 0, state, &reach);
+}
+
+void JovDrawing::drawOps(QPainter& painter, size_t first, ReplayState& state, const QRectF* reach) {
+    painter.setFont(state.font);
     painter.setRenderHint(QPainter::Antialiasing, false);
     const bool printing = painter.device() && painter.device()->devType() == QInternal::Printer;
-    const QRectF reach = QRectF(clip).adjusted(-1, -1, 1, 1);
-    ReplayState state;
     PatternBrushes brushes;
 
-    for (DrawOp& op : m_ops) {
-        if (!op.bounds.isNull() && !op.bounds.intersects(reach)) continue;
+    for (size_t i = first; i < m_ops.size(); ++i) {
+        DrawOp& op = m_ops[i];
+        if (reach && !op.bounds.isNull() && !op.bounds.intersects(*reach)) continue;
         const double* x = op.x;
         switch (op.code) {
             case Text: {
                 const QString text = QString::fromUtf8(op.text.c_str());
-                if (op.bounds.isNull()) {
+                if (reach && op.bounds.isNull()) {
                     // Measured once, in the font in effect here.
                     QRectF box = QFontMetricsF(painter.font()).boundingRect(text);
                     op.bounds = box.translated(x[0], x[1]).adjusted(-2, -2, 2, 2);
                     if (op.bounds.isNull()) op.bounds = QRectF(x[0], x[1], 0.001, 0.001);
-                    if (!op.bounds.intersects(reach)) break;
+                    if (!op.bounds.intersects(*reach)) break;
                 }
-                painter.setPen(state.shown(state.high));
+                painter.setPen(shown(state, state.high));
                 painter.drawText(QPointF(x[0], x[1]), text);
                 break;
             }
@@ -272,6 +308,7 @@ void JovDrawing::replay(QPainter& painter, const QRect& clip) {
             }
             case Font:
                 painter.setFont(op.font);
+                state.font = op.font;
                 break;
         }
     }

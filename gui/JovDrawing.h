@@ -6,6 +6,14 @@
 // by the GUI thread, both holding the window's lock (the mutex given to the
 // constructor). Appending never waits for the GUI thread: it only widens
 // the area to repaint and posts one repaint request if none is pending.
+//
+// Speed: the list only grows between flushes, so the replay keeps its
+// picture so far in a bitmap of the view's size and, at each repaint, draws
+// only the entries added since onto it. A flush, a new view colour or a new
+// size (or scale) starts the bitmap again from the first entry; printing
+// and views too large for a bitmap replay the whole list every time. The
+// picture is the same either way; a program that draws 100,000 lines costs
+// each line once, not once per repaint.
 #pragma once
 #include <QColor>
 #include <QFont>
@@ -90,9 +98,21 @@ public:
     // The platform's plain font, in which every replay starts.
     static QFont PlainFont();
 
+    // What a replay carries from one entry to the next.
+    struct ReplayState {
+        QColor high = DEFAULT_HIGH;
+        QColor low = DEFAULT_LOW;
+        bool blending = false;  // alpha blending; copying (opaque colours) otherwise
+        QFont font;
+    };
+
 private:
     void takeDirty();
+    // The whole list, clipped to clip, straight onto painter.
     void replay(QPainter& painter, const QRect& clip);
+    // Entries from first on, carrying state; reach (if given) skips entries
+    // that cannot touch it.
+    void drawOps(QPainter& painter, size_t first, ReplayState& state, const QRectF* reach);
 
     std::mutex m_ownLock;
     std::mutex* m_lock;
@@ -106,4 +126,10 @@ private:
     bool m_posted = false;
     bool m_dirtyAll = false;
     QRectF m_dirty;
+    // The picture so far (GUI thread, under the lock): entries before
+    // m_drawn are in m_picture, m_pictureState is the state after them.
+    QImage m_picture;
+    size_t m_drawn = 0;
+    bool m_pictureValid = false;
+    ReplayState m_pictureState;
 };

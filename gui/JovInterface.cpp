@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -130,21 +129,23 @@ namespace {
     JovInterface::KillThread(-1);
 }
 
-std::string format(const char* pattern, const std::string& a, int n, const std::string& b, const std::string& c = "") {
-    int size = snprintf(nullptr, 0, pattern, a.c_str(), n, b.c_str(), c.c_str());
+// printf into a string of the length needed: names may be of any length.
+template <class... A>
+std::string format(const char* pattern, A... args) {
+    int size = snprintf(nullptr, 0, pattern, args...);
     std::string out(static_cast<size_t>(size > 0 ? size : 0), '\0');
-    snprintf(out.data(), out.size() + 1, pattern, a.c_str(), n, b.c_str(), c.c_str());
+    snprintf(out.data(), out.size() + 1, pattern, args...);
     return out;
 }
 
 }  // namespace
 
 void JovInterface::Error(const char* name, const char* type) {
-    report(format(JM_ERROR_TYPE, s_currentFile, s_currentLine, name ? name : "", type ? type : ""));
+    report(format(JM_ERROR_TYPE, s_currentFile.c_str(), s_currentLine, name ? name : "", type ? type : ""));
 }
 
 void JovInterface::ErrorGen(const char* message) {
-    report(format(JM_ERROR_GENERAL, s_currentFile, s_currentLine, message ? message : ""));
+    report(format(JM_ERROR_GENERAL, s_currentFile.c_str(), s_currentLine, message ? message : ""));
 }
 
 // ---- lookups
@@ -436,6 +437,8 @@ int JovInterface::TabHeight() {
 
 const char* JovInterface::GetMessageString() {
     std::this_thread::sleep_for(MESSAGE_PACE);
+    // Nothing below waits for the GUI thread: the test hook's "together"
+    // holds this lock on the GUI thread (a hop from here would deadlock).
     std::lock_guard<std::mutex> collecting(m_collecting);
     std::string out;
     bool complete = true;
@@ -512,6 +515,11 @@ int JovInterface::ThreadKill(const char* option, int id) {
     return *mode == ThreadMode::Thread ? JovThreads::KillThread(id) : JovThreads::KillTeam(id);
 }
 
+void JovInterface::DropZone(const char* view) {
+    JovView* v = RegisteredView(view);
+    OnGui([&] { v->setDropZone(true); });
+}
+
 bool JovInterface::QuitRequested() {
     std::lock_guard<std::mutex> hold(m_appLock);
     m_quitRequested = true;
@@ -572,6 +580,7 @@ int ji_IsMouseIn(const char* view) { return JovInterface::forView(view)->IsMouse
 int ji_MessageSend(const char* signature, const char* text) { return JovInterface::MessageSend(signature, text); }
 int ji_ThreadGet(const char* option, const char* name) { return JovInterface::ThreadGet(option, name); }
 int ji_ThreadKill(const char* option, int id) { return JovInterface::ThreadKill(option, id); }
+void ji_DropZone(const char* view) { JovInterface::forView(view)->DropZone(view); }
 
 void ji_SetLocalize() { JovLocale::instance().SetLocalize(); }
 void ji_SetLocalize2(const char* file) { JovInterface::SetLocalize(file); }

@@ -110,6 +110,9 @@ public:
     int CreateImage(double x1, double y1, double x2, double y2, const char* path, const char* view);
     int CreateSVG(double x1, double y1, double x2, double y2, const char* path, const char* view);
 
+    // VIEW DROPZONE: files dropped on the view are reported from now on.
+    void DropZone(const char* view);
+
     // ---- localisation
     static void SetLocalize(const char* file);
 

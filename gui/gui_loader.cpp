@@ -11,6 +11,7 @@
 #include <pthread.h>
 #include <string>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "frontend/frontend.h"
@@ -136,20 +137,40 @@ std::string executable_directory() {
     return slash == std::string::npos ? std::string() : path.substr(0, slash);
 }
 
+// Code that another user could have put there is not loaded: the module and
+// its directory must belong to this user or to root and be writable by no
+// one else (a bound program in a shared directory such as /tmp would
+// otherwise load whatever library someone placed beside it).
+bool trusted(const std::string& file) {
+    auto safe = [](const std::string& path) {
+        struct stat st {};
+        if (stat(path.c_str(), &st) != 0) return false;
+        if (st.st_uid != 0 && st.st_uid != geteuid()) return false;
+        return (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+    };
+    size_t slash = file.rfind('/');
+    std::string dir = slash == std::string::npos ? "." : file.substr(0, slash ? slash : 1);
+    return safe(file) && safe(dir);
+}
+
 // Beside the executable (the build tree, or a bound program placed there),
 // then the installed library directory.
 void* open_module(std::string& failure) {
-    std::string candidates[3];
+    std::string candidates[4];
     int count = 0;
     if (g_module_path) {
         candidates[count++] = g_module_path;
     } else {
         std::string dir = executable_directory();
-        if (!dir.empty()) candidates[count++] = dir + "/" + MODULE_FILE;
+        if (!dir.empty()) {
+            candidates[count++] = dir + "/" + MODULE_FILE;
+            // An installation moved as a whole: bin/jov and lib/jov/.
+            candidates[count++] = dir + "/../lib/jov/" + MODULE_FILE;
+        }
         candidates[count++] = std::string(JOV_GUI_MODULE_DIR) + "/" + MODULE_FILE;
     }
     for (int i = 0; i < count; ++i) {
-        if (access(candidates[i].c_str(), R_OK) != 0) continue;
+        if (access(candidates[i].c_str(), R_OK) != 0 || !trusted(candidates[i])) continue;
         if (void* handle = dlopen(candidates[i].c_str(), RTLD_NOW | RTLD_LOCAL)) return handle;
         const char* why = dlerror();
         failure = why ? why : candidates[i];

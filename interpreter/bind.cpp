@@ -151,9 +151,12 @@ bool split_embedded(const std::string& text, std::vector<EmbeddedFile>& files) {
 
 const std::vector<EmbeddedFile>& embedded_files() {
     static std::vector<EmbeddedFile> files;
-    static bool read = false;
-    if (!read && bound_program) {
-        read = true;
+    static FILE* read_from = nullptr;
+    if (bound_program != read_from) {
+        read_from = bound_program;
+        files.clear();
+    }
+    if (files.empty() && bound_program) {
         std::string text(static_cast<size_t>(bound_length), '\0');
         size_t got = fread(text.data(), 1, text.size(), bound_program);
         text.resize(got);

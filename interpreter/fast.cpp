@@ -53,7 +53,8 @@ using C = CommandType;
     X(V_ARITH_STORE) X(ARITH_STORE)                                                               \
     X(VV_CMP) X(VK_CMP) X(V_CMP) X(K_CMP) X(CMP_BR) X(VV_CMP_BR) X(VK_CMP_BR) X(V_CMP_BR)         \
     X(K_CMP_BR) X(VK_FN2) X(FOR_STEP) X(SKIPONCE_GOTO) X(ARRAY_LOAD1) X(ARRAY_STORE1) X(ENTER)    \
-    X(LEAVE) X(STRSYM_DEFERRED) X(STR_CONSUME) X(STR_APPEND)
+    X(LEAVE) X(STRSYM_DEFERRED) X(STR_CONSUME) X(STR_APPEND) X(PRINT_LITERAL) X(PRINT_NUMBER)   \
+    X(PRINT_VARIABLE)
 
 enum FastOp : uint16_t {
 #define X(name) F_##name,
@@ -426,6 +427,7 @@ static uint16_t fused_op(Command* c) {
                 }
             }
             if (bt == C::POPDBLSYM) { c->resume = b; return F_V_STORE; }
+            if (bt == C::PRINT && b->int_arg2 == 'd') { c->resume = b; return F_PRINT_VARIABLE; }
             if (b && (is_arith(bt) || is_relop(bt))) {
                 c->op_arg = static_cast<int>(bt);
                 c->resume = b;
@@ -449,6 +451,7 @@ static uint16_t fused_op(Command* c) {
                 return dt == C::DBLADD ? F_KV_ADD : dt == C::DBLMIN ? F_KV_SUB : F_KV_MUL;
             }
             if (bt == C::POPDBLSYM) { c->resume = b; return F_K_STORE; }
+            if (bt == C::PRINT && b->int_arg2 == 'd') { c->resume = b; return F_PRINT_NUMBER; }
             if (b && (is_arith(bt) || (bt == C::DBLDIV && plain_divisor(c)) || is_relop(bt))) {
                 c->op_arg = static_cast<int>(bt);
                 c->resume = b;
@@ -487,6 +490,9 @@ static uint16_t fused_op(Command* c) {
                 c->resume = e;
                 return F_ARRAY_STORE1;
             }
+            break;
+        case C::PUSHSTR:
+            if (bt == C::PRINT && b->int_arg2 == 's') { c->resume = b; return F_PRINT_LITERAL; }
             break;
         case C::PUSHSTRSYM:
             if (Command* consumer = string_consumer(c)) {
@@ -1225,7 +1231,10 @@ op_STR_CONSUME: {
     int count = pc->type == C::CONCAT ? 2 : function_arguments(pc->int_arg);
     StackEntry* arg[3];
     StackEntry* e = sp;
-    for (int i = count - 1; i >= 0; --i) arg[i] = e = e->below;
+    for (int i = count - 1; i >= 0; --i) {
+        arg[i] = e = e->below;
+        if (!e) PLAIN();
+    }
     char** cell = static_cast<char**>(source->cached_ref);
     if (!is_placeholder(arg[0]) || !cell) PLAIN();
     for (int i = 1; i < count; ++i)
@@ -1281,7 +1290,7 @@ op_STR_APPEND: {
     StackEntry* right = sp->below;
     StackEntry* left = right ? right->below : nullptr;
     char** cell = static_cast<char**>(source->cached_ref);
-    if (!left || !is_placeholder(left) || right->kind != STACK_STRING || !cell) goto op_STR_CONSUME;
+    if (!left || !is_placeholder(left) || right->kind != STACK_STRING || !cell) PLAIN();
     if (string_cell(store) != cell) goto op_STR_CONSUME;
     const char* t = right->text ? right->text : "";
     append_in_place(cell, t, strlen(t));
@@ -1310,6 +1319,19 @@ op_CONCAT:
 
 op_PRINT:
     OUT(print(pc));
+// PUSHSTR, PUSHDBL or PUSHDBLSYM, then PRINT of that item. The PRINT's
+// record is the one a failure is reported at.
+op_PRINT_LITERAL:
+    pc = pc->resume;
+    OUT(print_text(static_cast<const char*>(pc->prev->payload)));
+op_PRINT_NUMBER:
+    pc = pc->resume;
+    OUT(print_number(pc->prev->k));
+op_PRINT_VARIABLE: {
+    double x = *cell_of(pc);
+    pc = pc->resume;
+    OUT(print_number(x));
+}
 op_ONESTRING:
     OUT(onestring(static_cast<const char*>(pc->payload)));
 op_PUSHSTREAM:

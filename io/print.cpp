@@ -43,19 +43,34 @@ void format_number(double x, char* buffer) {
     }
 }
 
+// A number item, set off by a space from a number printed right before it.
+static void number_item(double x) {
+    char text[NUMBER_TEXT_SIZE + 1];
+    char* number = text;
+    if (last == 'd') *number++ = ' ';
+    format_number(x, number);
+    onestring(text);
+}
+
+void print_number(double x) {
+    if (!checkstream()) return;
+    number_item(x);
+    last = 'd';
+}
+
+void print_text(const char* text) {
+    if (!checkstream()) return;
+    onestring(text ? text : "");
+    last = 's';
+}
+
 void print(Command* cmd) {
     if (!checkstream()) return;
     int kind = cmd->int_arg2;
     switch (kind) {
-    case 'd': {
-        double x = quick_pop(STACK_NUMBER)->value;
-        char text[NUMBER_TEXT_SIZE + 1];
-        char* number = text;
-        if (last == 'd') *number++ = ' ';
-        format_number(x, number);
-        onestring(text);
+    case 'd':
+        number_item(quick_pop(STACK_NUMBER)->value);
         break;
-    }
     case 's': {
         const char* text = quick_pop(STACK_STRING)->text;
         onestring(text ? text : "");

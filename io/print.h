@@ -11,6 +11,10 @@ extern int curinized;
 
 // Handler of PRINT (kind in int_arg2: 'd' 's' 'u' 'U' 'n' 't').
 void print(Command* cmd);
+// What PRINT does with a number or a text item that was pushed right before
+// it: the fast loop prints literals and variables without pushing them.
+void print_number(double x);
+void print_text(const char* text);
 // Writes one piece of text to the selected stream, flushed at once.
 void onestring(const char* text);
 // Handler of COLOUR: outside the full-screen terminal only the closing

@@ -6,6 +6,8 @@
 # Sets $jov (absolute path) and $work (removed at exit); the script ends with
 # "finish", which exits 1 when any check failed.
 set -u
+# Byte semantics for lengths and texts, whatever the caller's locale.
+export LC_ALL=C
 jov=$(realpath "$1")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

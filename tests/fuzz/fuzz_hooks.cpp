@@ -40,6 +40,13 @@ static bool outside_open(const Command* cmd) {
     return !name || strncmp(name, "/dev", 4) == 0 || strncmp(name, "/proc", 5) == 0;
 }
 
+// COMPILE of a text so long that compiling it alone takes seconds: one
+// command, so the step limit cannot cut it short.
+static bool long_compile() {
+    const StackEntry* top = stackhead->below;
+    return top && top->kind == STACK_STRING && top->text && strlen(top->text) > FUZZ_COMPILE_LIMIT;
+}
+
 bool fuzz_refuse(Command* cmd) {
     using C = CommandType;
     bool refused = --fuzz_steps_left < 0;
@@ -49,6 +56,7 @@ bool fuzz_refuse(Command* cmd) {
             refused = true;
             break;
         case C::OPEN: refused = refused || outside_open(cmd); break;
+        case C::COMPILE: refused = refused || long_compile(); break;
         case C::FUNCTION: refused = refused || outside_function(cmd->int_arg); break;
         default: break;
     }

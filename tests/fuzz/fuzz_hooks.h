@@ -31,5 +31,8 @@ inline constexpr size_t FUZZ_ALLOCATION_LIMIT = size_t{64} << 20;
 // does little, instead of running into the harness's time limit.
 inline constexpr size_t FUZZ_BYTES_PER_STEP = 4096;
 
+// Longest text a run-time COMPILE may compile.
+inline constexpr size_t FUZZ_COMPILE_LIMIT = 65536;
+
 // The allocation routines call this with every size they are asked for.
 inline void fuzz_charge(size_t size) { fuzz_steps_left -= static_cast<long>(size / FUZZ_BYTES_PER_STEP); }

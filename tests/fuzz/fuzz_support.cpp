@@ -51,6 +51,13 @@ void fuzz_reset() {
     // made once: the stack is emptied instead of being leaked per input.
     static bool first = true;
     init_diagnostics();
+    // The values of the last input (a run stopped deep in recursion leaves
+    // its frames) are released: leaked, they would add up to the memory
+    // limit within a few dozen inputs.
+    while (symhead && symhead != symroot) popsymlist();
+    if (symroot) {
+        for (Symbol* s = symroot->first; s; s = s->next) freesym(s);
+    }
     init_symbols();
     if (first) {
         init_random();

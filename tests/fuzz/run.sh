@@ -5,7 +5,7 @@
 # input that did it is kept under $FUZZ_OUT and is what to add to
 # regressions/ and to the program tests once fixed.
 #
-#   tests/fuzz/run.sh [SECONDS]     (default 45 per target, run in parallel)
+#   tests/fuzz/run.sh [SECONDS]     (default 45 per target, all four at once)
 #
 # Environment: FUZZ_BUILD (build directory, default build-fuzz), FUZZ_OUT
 # (where corpora and findings go, default a new temporary directory).
@@ -28,7 +28,9 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 # Seeds. Program texts for the front end and the interpreter; for the
 # trailer reader, the same texts bound the way -bind binds them.
 mkdir -p "$out/seeds/programs" "$out/seeds/trailer"
-find tests/programs examples -name '*.jov' -size -64k -exec cp -t "$out/seeds/programs" {} + 2>/dev/null || true
+# (Not the limit tests: a million lines or a 256 MB string make slow seeds.)
+find tests/programs examples -path tests/programs/limits -prune -o -name '*.jov' -size -64k \
+  -exec cp -t "$out/seeds/programs" {} + 2>/dev/null || true
 python3 - "$out/seeds/programs" "$out/seeds/trailer" <<'PY'
 import os, sys
 src, dst = sys.argv[1], sys.argv[2]
@@ -53,33 +55,49 @@ for target in frontend interpreter builtins trailer; do
   fi
 done
 
-pids=()
-for target in frontend interpreter builtins trailer; do
-  corpus=$out/corpus/$target
+# Fork mode: the inputs run in child processes that are replaced every few
+# seconds, so that what each input keeps until exit does not add up. The
+# jobs of one session grow longer as it goes on, so a long run is cut into
+# sessions of at most a minute on the same corpus. Out-of-memory and
+# timeouts count as findings too. Prints the executions and seconds done.
+fuzz_target() {  # target
+  local target=$1 corpus=$out/corpus/$1 seeds=() dict=() left=$seconds runs=0 took=0
   mkdir -p "$corpus" "$out/findings"
-  seeds=()
   case $target in
     frontend|interpreter) seeds=("$out/seeds/programs"); dict=(-dict="$here/jov.dict") ;;
-    trailer) seeds=("$out/seeds/trailer"); dict=() ;;
-    builtins) dict=() ;;
+    trailer) seeds=("$out/seeds/trailer") ;;
   esac
-  # Fork mode: the inputs run in child processes that are replaced every few
-  # seconds, so that what each input keeps until exit never adds up to the
-  # memory limit. Out-of-memory and timeouts count as findings too.
-  "$build/tests/fuzz/fuzz_$target" -fork=1 -ignore_crashes=0 -ignore_timeouts=0 -ignore_ooms=0 \
-    -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-    -close_fd_mask=3 -artifact_prefix="$out/findings/$target-" "${dict[@]}" \
-    "$corpus" "${seeds[@]}" >"$out/$target.log" 2>&1 &
+  : >"$out/$target.log"
+  while ((left > 0)); do
+    local now=$((left < 60 ? left : 60)) code=0
+    "$build/tests/fuzz/fuzz_$target" -fork=1 -ignore_crashes=0 -ignore_timeouts=0 -ignore_ooms=0 \
+      -max_total_time="$now" -timeout=10 -rss_limit_mb=2048 \
+      -close_fd_mask=3 -artifact_prefix="$out/findings/$target-" "${dict[@]}" \
+      "$corpus" "${seeds[@]}" >>"$out/$target.log" 2>&1 || code=$?
+    # The last progress line: "#RUNS: cov: ... time: SECONDSs job: ...".
+    local last
+    last=$(grep -E '^#[0-9]+: ' "$out/$target.log" | tail -1 || true)
+    runs=$((runs + $(sed -E 's/^#([0-9]+):.*/\1/' <<<"${last:-#0:}")))
+    took=$((took + now))
+    left=$((left - now))
+    if ((code != 0)); then
+      echo "$runs $took"
+      return 1
+    fi
+  done
+  echo "$runs $took"
+}
+
+targets=(frontend interpreter builtins trailer)
+pids=()
+for target in "${targets[@]}"; do
+  fuzz_target "$target" >"$out/$target.result" &
   pids+=($!)
 done
-targets=(frontend interpreter builtins trailer)
 for i in "${!pids[@]}"; do
   target=${targets[$i]}
   if wait "${pids[$i]}"; then result=ok; else result=FAILED; status=1; fi
-  # The last progress line: "#RUNS: cov: ... time: SECONDSs job: ...".
-  last=$(grep -E '^#[0-9]+: ' "$out/$target.log" | tail -1 || true)
-  runs=$(sed -E 's/^#([0-9]+):.*/\1/' <<<"$last")
-  took=$(sed -nE 's/.* time: ([0-9]+)s.*/\1/p' <<<"$last")
+  read -r runs took <"$out/$target.result" || true
   echo "fuzz_$target: $result, ${runs:-?} executions in ${took:-?}s"
   if [[ $result == FAILED ]]; then
     grep -E '(==[0-9]+==ERROR|SUMMARY|runtime error|CRASH|TIMEOUT|OOM)' "$out/$target.log" | head -5 || true

@@ -1,6 +1,10 @@
 // Event messages: the order and limits of MESSAGE$, the mouse and key state
 // of a view, and scripting between programs.
 #include <QTest>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include "tests/gui/gui_fixture.h"
 
@@ -198,4 +202,100 @@ TEST_F(EventsTest, AViewWithoutTheFocusReportsNoKey) {
     }));
     onGui([] { QTest::sendKeyEvent(QTest::Press, widgetNamed("a"), Qt::Key_Left, QString(), Qt::NoModifier); });
     EXPECT_STREQ(ji().ji_KeyboardMessages("a"), "");
+}
+
+// ---- MESSAGE SEND's results with peers that misbehave
+
+namespace {
+
+// A listening socket where a program of that signature would listen, in a
+// runtime directory of the test's own.
+class FakePeer {
+public:
+    explicit FakePeer(const std::string& name, int backlog = 8) {
+        dir_ = testing::TempDir() + "jov-runtime-" + std::to_string(getpid());
+        mkdir(dir_.c_str(), 0700);
+        setenv("XDG_RUNTIME_DIR", dir_.c_str(), 1);
+        mkdir((dir_ + "/jov").c_str(), 0700);
+        path_ = dir_ + "/jov/app-" + name;
+        unlink(path_.c_str());
+        fd_ = socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        snprintf(address.sun_path, sizeof address.sun_path, "%s", path_.c_str());
+        EXPECT_EQ(bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        EXPECT_EQ(listen(fd_, backlog), 0);
+    }
+    ~FakePeer() {
+        for (int c : clients_) close(c);
+        close(fd_);
+        unlink(path_.c_str());
+        unsetenv("XDG_RUNTIME_DIR");
+    }
+    // Accepts one connection on a thread of its own and keeps it (answer -1)
+    // or answers it with the byte given.
+    std::thread serve(int answer) {
+        return std::thread([this, answer] {
+            int c = accept(fd_, nullptr, nullptr);
+            if (c < 0) return;
+            char buffer[64];
+            if (answer >= 0) {
+                (void)!read(c, buffer, sizeof buffer);
+                char byte = static_cast<char>(answer);
+                (void)!write(c, &byte, 1);
+                close(c);
+            } else if (answer == -2) {
+                close(c);  // hangs up before any answer
+            } else {
+                clients_.push_back(c);
+            }
+        });
+    }
+    // A connection that stays in the queue (nobody accepts it).
+    void occupy() {
+        int c = socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        snprintf(address.sun_path, sizeof address.sun_path, "%s", path_.c_str());
+        EXPECT_EQ(connect(c, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        clients_.push_back(c);
+    }
+
+private:
+    std::string dir_, path_;
+    int fd_ = -1;
+    std::vector<int> clients_;
+};
+
+}  // namespace
+
+TEST(MessageSendResults, AnswersAndFailuresOfThePeer) {
+    struct Case {
+        const char* name;
+        int answer;     // what the peer does: a byte, -2 hangs up
+        int expected;
+    } cases[] = {
+        {"x-answers", 0, 0},   // delivered
+        {"x-refuses", 1, 4},   // an answer that is not "delivered"
+        {"x-hangs-up", -2, 4},
+    };
+    for (const Case& c : cases) {
+        FakePeer peer(c.name);
+        std::thread server = peer.serve(c.answer);
+        EXPECT_EQ(ji().ji_MessageSend(c.name, "text"), c.expected) << c.name;
+        server.join();
+    }
+}
+
+TEST(MessageSendResults, AFullPortGivesTwo) {
+    FakePeer peer("x-full", 0);
+    peer.occupy();  // the one place in its queue
+    EXPECT_EQ(ji().ji_MessageSend("x-full", "text"), 2);
+}
+
+TEST(MessageSendResults, APeerThatNeverAnswersTimesOut) {
+    FakePeer peer("x-silent");
+    std::thread server = peer.serve(-1);
+    EXPECT_EQ(ji().ji_MessageSend("x-silent", "text"), 3);
+    server.join();
 }

@@ -6,6 +6,8 @@
 #   process_test.sh JOV CASE
 set -u
 jov=$(realpath "$1")
+cd "$(dirname "$0")" || exit 2
+here=$PWD
 case_name=$2
 work=$(mktemp -d)
 trap 'kill $(jobs -p) 2>/dev/null; rm -rf "$work"' EXIT
@@ -190,6 +192,38 @@ exit'
   # An option's value that does not begin with "-" is taken as the file.
   run_case "app-application%2Fx-vnd.jov-app" 'rem MIMETYPE "application/x-vnd.mine"' -infolevel warning
   run_case "app-application%2Fx-vnd.mine" 'rem MIMETYPE "application/x-vnd.mine"' -enter
+  ;;
+untrusted_module)
+  # The module is loaded only from where no one else can have written it.
+  module=$(dirname "$jov")/libjovgui.so
+  printf 'print peek("desktopwidth") > 0\n' > gui.jov
+  mkdir -m 755 mine
+  cp "$jov" "$module" mine/
+  expect "own directory" "1" "$(QT_QPA_PLATFORM=offscreen mine/jov gui.jov 2>&1)"
+  # An installation moved elsewhere as a whole finds lib/jov beside bin.
+  mkdir -p -m 755 moved/bin moved/lib/jov
+  cp "$jov" moved/bin/; cp "$module" moved/lib/jov/
+  expect "moved installation" "1" "$(QT_QPA_PLATFORM=offscreen moved/bin/jov gui.jov 2>&1)"
+  mkdir -m 777 shared
+  cp "$jov" "$module" shared/
+  chmod 777 shared
+  out=$(QT_QPA_PLATFORM=offscreen shared/jov gui.jov 2>&1); status=$?
+  expect "status, shared directory" 1 "$status"
+  # (the installed directory named at the end depends on the build)
+  first=$(head -n 1 <<<"$out")
+  expect "shared directory" "---Error in gui.jov, line 1: can't load the GUI module: libjovgui.so not found beside the executable nor in" \
+         "${first% *}"
+  chmod 755 shared; chmod 666 shared/libjovgui.so
+  expect "writable module" 1 "$(QT_QPA_PLATFORM=offscreen shared/jov gui.jov >/dev/null 2>&1; echo $?)"
+  ;;
+scale)
+  # At a scale factor of 2 a program sees the same pixels: device-independent.
+  cases=$here/../programs/gui
+  for name in window_geometry mouse_and_keys; do
+    out=$(cd "$cases" && QT_QPA_PLATFORM=offscreen QT_SCALE_FACTOR=2 JOV_TEST_ACTIONS=beside \
+          "$jov" "$name.jov" </dev/null 2>&1)
+    expect "$name at scale 2" "$(cat "$cases/$name.stdout")" "$out"
+  done
   ;;
 other_user)
   # Another user's programs cannot reach this user's program.

@@ -31,18 +31,18 @@ TEST_F(ThreadsTest, ThreadIdFindsAThreadByItsName) {
 }
 
 TEST_F(ThreadsTest, TeamIdFindsAndEndsAProcessByItsCommandLine) {
-    // A command line no other process has.
-    const std::string seconds = "30." + std::to_string(getpid());
-    char sleep[] = "sleep";
-    std::string arg = seconds;
-    char* argv[] = {sleep, arg.data(), nullptr};
+    // A command line no other process has, nor a prefix of it: a name of
+    // this test's own in place of the program's.
+    std::string name = "jov-test-sleeper-" + std::to_string(getpid());
+    char seconds[] = "30";
+    char* argv[] = {name.data(), seconds, nullptr};
     pid_t child;
     ASSERT_EQ(posix_spawnp(&child, "sleep", nullptr, nullptr, argv, environ), 0);
-    std::string commandLine = "sleep " + seconds;
+    std::string commandLine = name + " 30";
     ASSERT_TRUE(waitHere([&] {
         std::ifstream in("/proc/" + std::to_string(child) + "/cmdline");
         std::string text((std::istreambuf_iterator<char>(in)), {});
-        return text.rfind("sleep", 0) == 0;
+        return text.rfind(name, 0) == 0;
     }));
     // The command line must occur at the very start of the name given.
     EXPECT_EQ(ji().ji_ThreadGet("TeamID", (commandLine + " and more").c_str()), child);
