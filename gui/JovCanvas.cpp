@@ -62,6 +62,17 @@ DrawOp colourEntry(int code, QColor colour) {
     return op;
 }
 
+DrawOp fontEntry(const QFont& font) {
+    DrawOp op;
+    op.code = JovDrawing::Font;
+    op.payload = std::make_shared<const JovDrawing::Payload>(JovDrawing::Payload{QString(), QImage(), font});
+    return op;
+}
+
+std::shared_ptr<const JovDrawing::Payload> bitmapPayload(QImage image) {
+    return std::make_shared<const JovDrawing::Payload>(JovDrawing::Payload{QString(), std::move(image), QFont()});
+}
+
 QColor withAlpha(QColor colour) {
     colour.setAlpha(JovInterface::Drawing().alpha);
     return colour;
@@ -147,7 +158,8 @@ void appendTo(JovView* view, DrawOp op, bool all = false) {
 
 void JovInterface::DrawText(double x, double y, const char* text, const char* view) {
     DrawOp op = entry(JovDrawing::Text, {x, y});
-    op.text = _L(text ? text : "");
+    op.payload = std::make_shared<const JovDrawing::Payload>(
+        JovDrawing::Payload{QString::fromUtf8(_L(text ? text : "")), QImage(), QFont()});
     appendTo(RegisteredView(view), std::move(op), true);
 }
 
@@ -192,10 +204,7 @@ void JovInterface::DrawClear(const char* view, bool quiet) {
     drawing.clear();
     drawing.append(colourEntry(JovDrawing::LowColour, withAlpha(low)));
     drawing.append(colourEntry(JovDrawing::HighColour, withAlpha(high)));
-    DrawOp fontOp;
-    fontOp.code = JovDrawing::Font;
-    fontOp.font = font;
-    drawing.append(std::move(fontOp));
+    drawing.append(fontEntry(font));
     drawing.markAll();
 }
 
@@ -223,10 +232,7 @@ void JovInterface::DrawSet1(const char* font, const char* view) {
     JovView* v = RegisteredView(view);
     JovDrawing& drawing = v->drawing();
     std::lock_guard<std::mutex> hold(drawing.lock());
-    DrawOp op;
-    op.code = JovDrawing::Font;
-    op.font = parseFont(font, drawing.font());
-    drawing.append(std::move(op));
+    drawing.append(fontEntry(parseFont(font, drawing.font())));
     drawing.markAll();
 }
 
@@ -283,7 +289,7 @@ int JovInterface::CreateImage(double x, double y, const char* path, const char* 
     QImage image;
     if (int result = JovImage::Load(path, image); result != JovImage::Loaded) return result;
     DrawOp op = entry(JovDrawing::Bitmap, {x, y});
-    op.bitmap = std::move(image);
+    op.payload = bitmapPayload(std::move(image));
     appendTo(RegisteredView(view), std::move(op), true);
     return JovImage::Loaded;
 }
@@ -294,7 +300,7 @@ int JovInterface::CreateImage(double x1, double y1, double x2, double y2, const 
     QRectF to = JovImage::Destination(coordinate(x1), coordinate(y1), coordinate(x2), coordinate(y2),
                                       QSizeF(image.size()));
     DrawOp op = entry(JovDrawing::ScaledBitmap, {to.left(), to.top(), to.right(), to.bottom()});
-    op.bitmap = std::move(image);
+    op.payload = bitmapPayload(std::move(image));
     appendTo(RegisteredView(view), std::move(op), true);
     return JovImage::Loaded;
 }
@@ -305,7 +311,7 @@ int JovInterface::CreateSVG(double x1, double y1, double x2, double y2, const ch
     int result = JovImage::LoadSvg(path, coordinate(x1), coordinate(y1), coordinate(x2), coordinate(y2), image, to);
     if (result != JovImage::Loaded) return result;
     DrawOp op = entry(JovDrawing::ScaledBitmap, {to.left(), to.top(), to.right(), to.bottom()});
-    op.bitmap = std::move(image);
+    op.payload = bitmapPayload(std::move(image));
     appendTo(RegisteredView(view), std::move(op), true);
     return JovImage::Loaded;
 }

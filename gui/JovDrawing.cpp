@@ -1,6 +1,8 @@
 #include "gui/JovDrawing.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QTimer>
 #include <QFontMetricsF>
 #include <QPaintDevice>
 #include <QPainter>
@@ -19,6 +21,11 @@ constexpr JovPattern SOLID_LOW{};
 // Pictures larger than this many pixels are not kept (a view of the
 // largest window size would cost a gigabyte): they replay everything.
 constexpr qint64 LARGEST_PICTURE = qint64(4096) * 4096;
+// One repaint adds entries to the picture for about this long, then lets
+// the event loop handle the user's input before it goes on.
+constexpr std::chrono::milliseconds PAINT_BUDGET(10);
+// At most this many entries are taken for one repaint.
+constexpr size_t PAINT_BATCH = 4096;
 
 using ReplayState = JovDrawing::ReplayState;
 
@@ -101,7 +108,7 @@ QRectF boundsOf(const JovDrawing::DrawOp& op) {
         case JovDrawing::FillCurve:
             return curvePath(x).controlPointRect().adjusted(-2, -2, 2, 2);
         case JovDrawing::Bitmap:
-            return QRectF(QPointF(x[0], x[1]), op.bitmap.deviceIndependentSize()).adjusted(-1, -1, 1, 1);
+            return QRectF(QPointF(x[0], x[1]), op.payload->bitmap.deviceIndependentSize()).adjusted(-1, -1, 1, 1);
         case JovDrawing::ScaledBitmap:
             return pixelRect(x[0], x[1], x[2], x[3]).adjusted(-1, -1, 1, 1);
         default:
@@ -129,7 +136,7 @@ QRectF JovDrawing::append(DrawOp op) {
     switch (op.code) {
         case HighColour: m_high = op.colour; break;
         case LowColour: m_low = op.colour; break;
-        case Font: m_font = op.font; break;
+        case Font: m_font = op.payload->font; break;
         default: op.bounds = boundsOf(op); break;
     }
     QRectF bounds = op.bounds;
@@ -139,14 +146,14 @@ QRectF JovDrawing::append(DrawOp op) {
 
 void JovDrawing::setViewColour(const QColor& colour) {
     m_viewColour = colour;
-    m_pictureValid = false;
+    ++m_generation;
     markAll();
 }
 
 void JovDrawing::clear() {
     // Swapped out so that the bitmaps are freed, not only forgotten.
     std::vector<DrawOp>().swap(m_ops);
-    m_pictureValid = false;
+    ++m_generation;
 }
 
 void JovDrawing::markDirty(const QRectF& area) {
@@ -179,20 +186,18 @@ void JovDrawing::takeDirty() {
 }
 
 void JovDrawing::paint(QPainter& painter, const QRect& clip) {
-    std::lock_guard<std::mutex> hold(*m_lock);
     const bool printing = painter.device() && painter.device()->devType() == QInternal::Printer;
     const qreal scale = m_view ? m_view->devicePixelRatioF() : 1;
     const QSize size = m_view ? m_view->size() * scale : QSize();
+    std::unique_lock<std::mutex> hold(*m_lock);
     if (printing || size.isEmpty() || qint64(size.width()) * size.height() > LARGEST_PICTURE) {
         m_picture = QImage();
-        m_pictureValid = false;
         replay(painter, clip);
         return;
     }
-    if (!m_pictureValid || m_picture.size() != size || m_picture.devicePixelRatio() != scale) {
+    if (m_pictureGeneration != m_generation || m_picture.size() != size || m_picture.devicePixelRatio() != scale) {
         m_picture = QImage(size, QImage::Format_ARGB32_Premultiplied);
         if (m_picture.isNull()) {  // no memory for it: the slow way
-            m_pictureValid = false;
             replay(painter, clip);
             return;
         }
@@ -201,13 +206,33 @@ void JovDrawing::paint(QPainter& painter, const QRect& clip) {
         m_pictureState = ReplayState();
         m_pictureState.font = PlainFont();
         m_drawn = 0;
-        m_pictureValid = true;
+        m_pictureGeneration = m_generation;
     }
     if (m_drawn < m_ops.size()) {
+        // The new entries are copied (their texts, bitmaps and fonts are
+        // shared, not duplicated) and drawn without the lock: the program
+        // goes on drawing meanwhile.
+        const size_t count = std::min(m_ops.size() - m_drawn, PAINT_BATCH);
+        std::vector<DrawOp> batch(m_ops.begin() + static_cast<long>(m_drawn),
+                                  m_ops.begin() + static_cast<long>(m_drawn + count));
+        const size_t generation = m_generation;
+        hold.unlock();
+        ReplayState state = m_pictureState;
         QPainter onPicture(&m_picture);
-        drawOps(onPicture, m_drawn, m_pictureState, nullptr);
-        m_drawn = m_ops.size();
+        size_t drawn = drawOps(onPicture, batch.data(), batch.data() + batch.size(), state, nullptr, PAINT_BUDGET);
+        onPicture.end();
+        hold.lock();
+        if (generation == m_generation) {
+            m_drawn += drawn;
+            m_pictureState = state;
+        }
+        // The rest, or a picture started again meanwhile, in the next
+        // repaint: the user's input is handled between.
+        if (m_drawn < m_ops.size() || generation != m_generation) {
+            QTimer::singleShot(0, m_view, [view = m_view] { view->update(); });
+        }
     }
+    hold.unlock();
     painter.drawImage(clip, m_picture, QRectF(QRectF(clip).topLeft() * scale, QSizeF(clip.size()) * scale));
 }
 
@@ -216,22 +241,27 @@ void JovDrawing::replay(QPainter& painter, const QRect& clip) {
     ReplayState state;
     state.font = PlainFont();
     const QRectF reach = QRectF(clip).adjusted(-1, -1, 1, 1);
-    drawOps(painter, 0, state, &reach);
+    drawOps(painter, m_ops.data(), m_ops.data() + m_ops.size(), state, &reach);
 }
 
-void JovDrawing::drawOps(QPainter& painter, size_t first, ReplayState& state, const QRectF* reach) {
+size_t JovDrawing::drawOps(QPainter& painter, DrawOp* first, DrawOp* last, ReplayState& state, const QRectF* reach,
+                           std::chrono::milliseconds budget) {
     painter.setFont(state.font);
     painter.setRenderHint(QPainter::Antialiasing, false);
     const bool printing = painter.device() && painter.device()->devType() == QInternal::Printer;
     PatternBrushes brushes;
+    QElapsedTimer clock;
+    clock.start();
 
-    for (size_t i = first; i < m_ops.size(); ++i) {
-        DrawOp& op = m_ops[i];
+    for (DrawOp* at = first; at != last; ++at) {
+        const size_t done = static_cast<size_t>(at - first);
+        if (budget.count() > 0 && done % 64 == 63 && clock.elapsed() >= budget.count()) return done;
+        DrawOp& op = *at;
         if (reach && !op.bounds.isNull() && !op.bounds.intersects(*reach)) continue;
         const double* x = op.x;
         switch (op.code) {
             case Text: {
-                const QString text = QString::fromUtf8(op.text.c_str());
+                const QString& text = op.payload->text;
                 if (reach && op.bounds.isNull()) {
                     // Measured once, in the font in effect here.
                     QRectF box = QFontMetricsF(painter.font()).boundingRect(text);
@@ -298,18 +328,19 @@ void JovDrawing::drawOps(QPainter& painter, size_t first, ReplayState& state, co
                 painter.setCompositionMode(printing ? QPainter::CompositionMode_Source
                                                     : QPainter::CompositionMode_SourceOver);
                 if (op.code == Bitmap) {
-                    painter.drawImage(QPointF(x[0], x[1]), op.bitmap);
+                    painter.drawImage(QPointF(x[0], x[1]), op.payload->bitmap);
                 } else {
                     painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
-                    painter.drawImage(pixelRect(x[0], x[1], x[2], x[3]), op.bitmap);
+                    painter.drawImage(pixelRect(x[0], x[1], x[2], x[3]), op.payload->bitmap);
                 }
                 painter.setCompositionMode(mode);
                 break;
             }
             case Font:
-                painter.setFont(op.font);
-                state.font = op.font;
+                painter.setFont(op.payload->font);
+                state.font = op.payload->font;
                 break;
         }
     }
+    return static_cast<size_t>(last - first);
 }

@@ -18,9 +18,12 @@
 #include <QColor>
 #include <QFont>
 #include <QImage>
+#include <QString>
 #include <QRectF>
 #include <array>
+#include <chrono>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -50,14 +53,20 @@ public:
         Font = 12,
     };
 
+    // What only a few entries carry, kept apart: the many lines and
+    // shapes of a picture stay small. Shared, never changed once made.
+    struct Payload {
+        QString text;  // code 0
+        QImage bitmap; // codes 10 and 11
+        QFont font;    // code 12
+    };
+
     struct DrawOp {
         int code = 0;
         double x[8] = {};      // x1, y1, x2, y2, x3, y3, x4, y4
         QColor colour;         // codes 6 and 7, with its alpha
-        std::string text;      // code 0, the program's bytes (UTF-8)
         JovPattern pattern{};  // codes 1-5, 8, 9
-        QImage bitmap;         // codes 10 and 11
-        QFont font;            // code 12
+        std::shared_ptr<const Payload> payload;  // codes 0, 10, 11, 12
         // What the entry can touch, for skipping it when a repaint does not
         // reach it; null: always replayed (state entries, texts until their
         // first replay measures them).
@@ -110,9 +119,11 @@ private:
     void takeDirty();
     // The whole list, clipped to clip, straight onto painter.
     void replay(QPainter& painter, const QRect& clip);
-    // Entries from first on, carrying state; reach (if given) skips entries
-    // that cannot touch it.
-    void drawOps(QPainter& painter, size_t first, ReplayState& state, const QRectF* reach);
+    // The entries first .. last, carrying state; reach (if given) skips
+    // entries that cannot touch it. With a budget, stops after about that
+    // long. Returns how many were drawn.
+    size_t drawOps(QPainter& painter, DrawOp* first, DrawOp* last, ReplayState& state, const QRectF* reach,
+                   std::chrono::milliseconds budget = std::chrono::milliseconds(0));
 
     std::mutex m_ownLock;
     std::mutex* m_lock;
@@ -126,10 +137,13 @@ private:
     bool m_posted = false;
     bool m_dirtyAll = false;
     QRectF m_dirty;
-    // The picture so far (GUI thread, under the lock): entries before
-    // m_drawn are in m_picture, m_pictureState is the state after them.
+    // Counts the flushes and view colour changes: a picture made before
+    // the last one is started again.
+    size_t m_generation = 1;
+    // The picture so far (GUI thread only): the entries before m_drawn of
+    // generation m_pictureGeneration; m_pictureState is the state after them.
     QImage m_picture;
     size_t m_drawn = 0;
-    bool m_pictureValid = false;
+    size_t m_pictureGeneration = 0;
     ReplayState m_pictureState;
 };

@@ -25,17 +25,21 @@ static Symbol* free_symbols = nullptr;
 static SymbolList* free_lists = nullptr;
 
 static Symbol* new_symbol_record() {
-    if (free_symbols == nullptr) {
-        constexpr int per_block = 256;
-        auto* block = static_cast<Symbol*>(my_calloc(per_block, sizeof(Symbol)));
-        for (int i = 0; i < per_block; ++i) {
-            block[i].next = free_symbols;
-            free_symbols = &block[i];
-        }
+    // Handed out from the block in order: a program with few variables
+    // touches (and faults in) only the first records of it.
+    static Symbol* block = nullptr;
+    static int left = 0;
+    if (Symbol* s = free_symbols) {
+        free_symbols = s->next;
+        return s;
     }
-    Symbol* s = free_symbols;
-    free_symbols = s->next;
-    return s;
+    if (left == 0) {
+        constexpr int per_block = 256;
+        block = static_cast<Symbol*>(my_malloc(per_block * sizeof(Symbol)));
+        left = per_block;
+    }
+    --left;
+    return block++;
 }
 
 static void recycle_symbol(Symbol* s) {

@@ -65,7 +65,13 @@ void fuzz_reset() {
         init_files();
         first = false;
     }
-    while (stackhead != stackroot->above) pop(STACK_ANY);
+    // The slots are emptied without freeing their texts: a run cut short by
+    // FATAL may leave a text in a slot that its handler has freed already.
+    for (StackEntry* e = stackroot->above; e; e = e->above) {
+        e->kind = STACK_FREE;
+        e->text = nullptr;
+    }
+    stackhead = stackroot->above;
     init_commands();
     init_docu();
     init_streams();
