@@ -493,6 +493,22 @@ TEST_F(DrawingTest, DrawingReachesTheScreenWithoutWaitingForTheGuiThread) {
     }));
 }
 
+TEST_F(DrawingTest, ALongListReachesTheScreenWhole) {
+    // More than one repaint can draw at once: the colours set early must
+    // hold for the entries drawn late, and the last entry must show.
+    highColour(0, 0, 255);
+    ji().ji_DrawSet2(0, "CheckeredFill");
+    for (int i = 0; i < 10000; ++i) ji().ji_DrawLine(0, i % 150, 199, 150 - i % 150, "d");
+    ji().ji_DrawSet2(0, "HighSolidFill");
+    highColour(255, 0, 0);
+    ji().ji_DrawRect(190, 190, 199, 199, "d");
+    EXPECT_TRUE(waitHere([&] { return near(onScreen("d").pixelColor(195, 195), RED, 0); }));
+    // The lines start at (0, 0) to (0, 149), checkered blue and grey (the low colour).
+    QImage shown = onScreen("d");
+    expectPixels(shown, {{0, 20, BLUE}, {0, 21, GREY}, {0, 148, BLUE}, {0, 149, GREY}}, "lines");
+    EXPECT_EQ(shown, picture("d")) << "the screen and a full replay differ";
+}
+
 TEST_F(DrawingTest, DrawnTextsAreLocalised) {
     QTemporaryDir dir;
     QFile po(dir.filePath("de.po"));

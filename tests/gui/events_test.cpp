@@ -210,6 +210,17 @@ namespace {
 
 // A listening socket where a program of that signature would listen, in a
 // runtime directory of the test's own.
+// Reads exactly size bytes unless the connection ends first.
+void readFully(int fd, void* buffer, size_t size) {
+    auto* p = static_cast<char*>(buffer);
+    while (size > 0) {
+        ssize_t n = read(fd, p, size);
+        if (n <= 0) return;
+        p += n;
+        size -= static_cast<size_t>(n);
+    }
+}
+
 class FakePeer {
 public:
     explicit FakePeer(const std::string& name, int backlog = 8) {
@@ -238,9 +249,15 @@ public:
         return std::thread([this, answer] {
             int c = accept(fd_, nullptr, nullptr);
             if (c < 0) return;
-            char buffer[64];
             if (answer >= 0) {
-                (void)!read(c, buffer, sizeof buffer);
+                // The whole message first (header and text may arrive in
+                // separate reads): answering earlier would make the sender's
+                // second write fail, which is not what this peer stands for.
+                unsigned char header[4];
+                readFully(c, header, sizeof header);
+                size_t size = (size_t(header[0]) << 24) | (size_t(header[1]) << 16) | (size_t(header[2]) << 8) | header[3];
+                std::vector<char> text(size);
+                readFully(c, text.data(), size);
                 char byte = static_cast<char>(answer);
                 (void)!write(c, &byte, 1);
                 close(c);
