@@ -228,7 +228,7 @@ void JovDrawing::paint(QPainter& painter, const QRect& clip) {
         }
         // The rest, or a picture started again meanwhile, in the next
         // repaint: the user's input is handled between.
-        if (false) {
+        if (m_drawn < m_ops.size() || generation != m_generation) {
             QTimer::singleShot(0, m_view, [view = m_view] { view->update(); });
         }
     }

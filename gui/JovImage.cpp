@@ -110,7 +110,8 @@ Result Load(const char* path, QImage& out) {
 QRectF Destination(double x1, double y1, double x2, double y2, QSizeF size) {
     // The image's bounds as inclusive corners: width - 1 by height - 1.
     double w = size.width() - 1, h = size.height() - 1;
-    if (x2 == -1 && y2 == -1) return QRectF(QPointF(x1, y1), QPointF(x1 + w, y1 + h));
+    // Both -1: the image's own bounds, where they are, whatever x1 and y1 say.
+    if (x2 == -1 && y2 == -1) return QRectF(QPointF(0, 0), QPointF(w, h));
     if (y2 == -1) return QRectF(QPointF(x1, y1), QPointF(x2, w > 0 ? y1 + h * (x2 - x1) / w : y1));
     if (x2 == -1) return QRectF(QPointF(x1, y1), QPointF(h > 0 ? x1 + w * (y2 - y1) / h : x1, y2));
     return QRectF(QPointF(x1, y1), QPointF(x2, y2));

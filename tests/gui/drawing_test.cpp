@@ -388,7 +388,7 @@ TEST_F(ImageTest, ImagesDrawAtAPointOrScaledWithTheAspectRule) {
     EXPECT_EQ(image(100, 10, 139, -1, "halves.png"), 0);
     // x2 = -1: 19 high, so about 40 wide.
     EXPECT_EQ(image(150, 10, -1, 29, "halves.png"), 0);
-    // Both -1: its own size, at the given corner.
+    // Both -1: its own bounds, at the view's origin whatever the corner given.
     EXPECT_EQ(image(10, 60, -1, -1, "halves.png"), 0);
     EXPECT_EQ(image(50, 60, "green.jpg"), 0);
     expectPixels(picture("d"),
@@ -397,7 +397,7 @@ TEST_F(ImageTest, ImagesDrawAtAPointOrScaledWithTheAspectRule) {
                      {52, 12, RED}, {86, 27, BLUE}, {91, 20, GREY}, {70, 31, GREY},   // scaled
                      {102, 12, RED}, {137, 26, BLUE}, {120, 31, GREY},                // y2 = -1
                      {152, 12, RED}, {187, 27, BLUE}, {193, 20, GREY},                // x2 = -1
-                     {11, 61, RED}, {28, 68, BLUE}, {31, 65, GREY}, {15, 71, GREY},   // own size
+                     {1, 1, RED}, {18, 8, BLUE}, {21, 5, GREY}, {11, 61, GREY},       // own bounds
                      {55, 65, GREEN}, {71, 65, GREY},
                  },
                  "images", 3);
