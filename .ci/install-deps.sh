@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need, if any is missing.
+# Installs the Debian packages the build and the tests need, if any is
+# missing. With package names as arguments it installs those instead (the
+# benchmark's peers use it so).
 set -euo pipefail
 packages=(g++ cmake ninja-build make pkg-config flex bison libncurses-dev
           libgtest-dev libgmock-dev tmux clang libclang-rt-14-dev
           qt6-base-dev qt6-svg-dev qt6-multimedia-dev fonts-dejavu-core)
+[[ $# -gt 0 ]] && packages=("$@")
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

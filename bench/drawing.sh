@@ -15,18 +15,7 @@ trap 'rm -rf "$work"' EXIT
 cd "$work"
 export QT_QPA_PLATFORM=offscreen
 
-now() { date +%s%N; }
-# Best of five runs, in nanoseconds.
-best() {
-  local best_time=
-  for _ in 1 2 3 4 5; do
-    local start end
-    start=$(now); "$@" </dev/null >/dev/null 2>&1; end=$(now)
-    local t=$((end - start))
-    [[ -z $best_time || $t -lt $best_time ]] && best_time=$t
-  done
-  echo "$best_time"
-}
+source "$here/timing.sh"
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.1f", a / (b > 0 ? b : 1) }'; }
 
 # The same loops with a plain statement in place of the drawing statement.

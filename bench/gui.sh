@@ -7,24 +7,14 @@
 #
 #   bench/gui.sh [JOV]      (default: build/jov)
 set -euo pipefail
+here=$(dirname "$(realpath "$0")")
 jov=$(realpath "${1:-build/jov}")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
 export QT_QPA_PLATFORM=offscreen
 
-now() { date +%s%N; }
-# Best of five runs, in nanoseconds.
-best() {
-  local best_time=
-  for _ in 1 2 3 4 5; do
-    local start end
-    start=$(now); "$@" </dev/null >/dev/null 2>&1; end=$(now)
-    local t=$((end - start))
-    [[ -z $best_time || $t -lt $best_time ]] && best_time=$t
-  done
-  echo "$best_time"
-}
+source "$here/timing.sh"
 
 loop() {  # FILE COUNT BODY
   printf 'window open 10,10 to 110,110, "w", "bench"\nfor i = 1 to %d\n  %s\nnext i\nexit\n' "$2" "$3" > "$1"
