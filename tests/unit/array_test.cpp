@@ -2,6 +2,8 @@
 // element layout, and the dimension and size queries.
 #include <gtest/gtest.h>
 
+#include "tests/unit/core_fixture.h"
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -19,17 +21,8 @@ namespace {
 using C = CommandType;
 using Indices = std::vector<double>;
 
-class Arrays : public ::testing::Test {
+class Arrays : public CoreTest {
 protected:
-    void SetUp() override {
-        if (cmdhead == nullptr) init_commands();
-        init_diagnostics();
-        init_symbols();
-        init_stack();
-        infolevel = WARNING;
-        program_state = 0;
-        endreason = exitcode = 0;
-    }
     static void push_indices(const Indices& idx) {
         pushfree();
         for (double v : idx) push_number(v);

@@ -2,6 +2,8 @@
 // operator commands, driven directly through their handlers.
 #include <gtest/gtest.h>
 
+#include "tests/unit/core_fixture.h"
+
 #include <cfloat>
 #include <cmath>
 #include <string>
@@ -17,17 +19,8 @@ namespace {
 
 using C = CommandType;
 
-class Stack : public ::testing::Test {
+class Stack : public CoreTest {
 protected:
-    void SetUp() override {
-        if (cmdhead == nullptr) init_commands();
-        init_diagnostics();
-        init_symbols();
-        init_stack();
-        infolevel = WARNING;
-        program_state = 0;
-        endreason = exitcode = 0;
-    }
     // Entries above the root.
     static int depth() {
         int n = 0;

@@ -2,6 +2,8 @@
 // commands with their caches, LOCAL, STATIC and the parameter commands.
 #include <gtest/gtest.h>
 
+#include "tests/unit/core_fixture.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -19,16 +21,10 @@ namespace {
 
 using C = CommandType;
 
-class Symbols : public ::testing::Test {
+class Symbols : public CoreTest {
 protected:
     void SetUp() override {
-        if (cmdhead == nullptr) init_commands();
-        init_diagnostics();
-        init_symbols();
-        init_stack();
-        infolevel = WARNING;
-        program_state = 0;
-        endreason = exitcode = 0;
+        CoreTest::SetUp();
         lastref = firstref = nullptr;
     }
     static Command* named(C type, const char* name, int int_arg = 0) {
