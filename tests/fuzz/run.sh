@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets and runs each for a bounded time, all four at
 # once, on a corpus seeded from the test programs. Fails if any target finds
-# a crash, a leak of the sanitizers' kind, a hang or an out-of-memory; the
+# a crash, a sanitizer report, a hang or an out-of-memory; the
 # input that did it is kept under $FUZZ_OUT and is what to add to
 # regressions/ and to the program tests once fixed.
 #
@@ -9,6 +9,10 @@
 #
 # Environment: FUZZ_BUILD (build directory, default build-fuzz), FUZZ_OUT
 # (where corpora and findings go, default a new temporary directory).
+#
+# A finding is replayed with the target and the file alone
+# (build-fuzz/tests/fuzz/fuzz_interpreter FILE), and then with the plain
+# jov of a sanitizer build (make sanitize).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 root=$PWD
