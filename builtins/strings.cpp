@@ -117,8 +117,7 @@ static inline bool is_space(unsigned char c) { return c == ' ' || (c >= '\t' && 
 
 // ---- searching
 
-// INSTR(s$, t$, x); x as given, 0 when called with two arguments.
-static double instr(const char* s, const char* t, int64_t x, bool from) {
+double string_instr(const char* s, const char* t, int64_t x, bool from) {
     if (from) {
         if (x < 0) return 0;
         // x must not lie beyond the end; only x bytes need to be looked at.
@@ -286,14 +285,14 @@ bool string_function(int code, StackEntry* const* args) {
     case FN_INSTR:
     case FN_RINSTR:
         if (!string_arg(args[0], &s) || !string_arg(args[1], &t)) return true;
-        push_number(code == FN_INSTR ? instr(s, t, 0, false) : rinstr(s, t, 0, false));
+        push_number(code == FN_INSTR ? string_instr(s, t, 0, false) : rinstr(s, t, 0, false));
         return true;
     case FN_INSTR3:
     case FN_RINSTR3: {
         if (!string_arg(args[0], &s) || !string_arg(args[1], &t) || !number_arg(args[2], &x))
             return true;
         int64_t from = truncate_int(x);
-        push_number(code == FN_INSTR3 ? instr(s, t, from, true) : rinstr(s, t, from, true));
+        push_number(code == FN_INSTR3 ? string_instr(s, t, from, true) : rinstr(s, t, from, true));
         return true;
     }
     default:

@@ -3,6 +3,7 @@
 // off a variable, and the substring assignments. Strings are bytes and
 // positions seen by programs are 1-based byte positions.
 #pragma once
+#include <cstdint>
 
 struct Command;
 struct StackEntry;
@@ -13,6 +14,10 @@ struct StackEntry;
 // one result, or reports an ERROR and pushes nothing. Returns false, having
 // touched nothing, if code is not one of these functions.
 bool string_function(int code, StackEntry* const* args);
+
+// INSTR(s$, t$, x): the 1-based position of t in s, searching from x (from
+// set; x as given) or from the start (from clear, x ignored); 0 if none.
+double string_instr(const char* s, const char* t, int64_t x, bool from);
 
 // Argument checks shared by the built-ins: the text (never null) or the
 // number of a popped entry; on the wrong kind the ERROR "expected %s but

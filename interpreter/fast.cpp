@@ -349,20 +349,6 @@ static char* from_to(const char* s, int64_t len, int64_t first, int64_t last) {
     return r;
 }
 
-// INSTR(s$, t$[, x]) over s of len bytes; from tells the three-argument form.
-static double instr_in(const char* s, int64_t len, const char* t, int64_t x, bool from) {
-    if (from) {
-        if (x < 0 || x > len) return 0;
-        if (x == 0) x = 1;
-        if (*t == '\0') return static_cast<double>(x);
-    } else {
-        if (*t == '\0') return 0;
-        x = 1;
-    }
-    const char* hit = strstr(s + x - 1, t);
-    return hit ? static_cast<double>(hit - s + 1) : 0;
-}
-
 // What a consumer takes as its i-th argument (i >= 1; the 0th is the string).
 static uint32_t argument_kind(const Command* consumer, int i) {
     if (consumer->type == C::CONCAT) return STACK_STRING;
@@ -1267,9 +1253,9 @@ op_STR_CONSUME: {
             text = from_to(s, len, p - 1, p + n - 2);
             break;
         }
-        case FN_INSTR: number = instr_in(s, len, arg[1]->text ? arg[1]->text : "", 0, false); break;
+        case FN_INSTR: number = string_instr(s, arg[1]->text ? arg[1]->text : "", 0, false); break;
         default:  // FN_INSTR3
-            number = instr_in(s, len, arg[1]->text ? arg[1]->text : "", truncate_int(arg[2]->value), true);
+            number = string_instr(s, arg[1]->text ? arg[1]->text : "", truncate_int(arg[2]->value), true);
             break;
     }
     if (text) {
