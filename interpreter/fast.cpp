@@ -349,6 +349,15 @@ static char* from_to(const char* s, int64_t len, int64_t first, int64_t last) {
     return r;
 }
 
+// The one-dimensional numeric array a resolved DOARRAY with one index
+// works on, or null when the access must take the plain path.
+static inline Array* numeric_vector(const Command* access) {
+    auto* sym = static_cast<Symbol*>(access->cached_ref);
+    auto* a = sym ? static_cast<Array*>(sym->data) : nullptr;
+    if (!a || access->int_arg != 1 || a->dims != 1 || a->elem_type != 'd') return nullptr;
+    return a;
+}
+
 // What a consumer takes as its i-th argument (i >= 1; the 0th is the string).
 static uint32_t argument_kind(const Command* consumer, int i) {
     if (consumer->type == C::CONCAT) return STACK_STRING;
@@ -1090,9 +1099,8 @@ op_VK_FN2:
 
 op_ARRAY_LOAD1: {
     Command* access = pc->resume;
-    auto* sym = static_cast<Symbol*>(access->cached_ref);
-    auto* a = sym ? static_cast<Array*>(sym->data) : nullptr;
-    if (!a || access->int_arg != 1 || a->dims != 1 || a->elem_type != 'd') PLAIN();
+    Array* a = numeric_vector(access);
+    if (!a) PLAIN();
     double i = *cell_of(pc->next);
     if (!(i > -1.0 && i < a->bounds[0])) PLAIN();
     PUSH_NUMBER(static_cast<double*>(a->elements)[static_cast<long>(i)]);
@@ -1102,9 +1110,8 @@ op_ARRAY_LOAD1: {
 
 op_ARRAY_STORE1: {
     Command* access = pc->resume;
-    auto* sym = static_cast<Symbol*>(access->cached_ref);
-    auto* a = sym ? static_cast<Array*>(sym->data) : nullptr;
-    if (!a || access->int_arg != 1 || a->dims != 1 || a->elem_type != 'd') PLAIN();
+    Array* a = numeric_vector(access);
+    if (!a) PLAIN();
     Command* index = pc->next;
     Command* value = index->next;
     double i = *cell_of(index);
