@@ -11,6 +11,7 @@
 #include <stdexcept>
 
 #include "builtins/function.h"
+#include "builtins/maths.h"
 #include "builtins/strings.h"
 #include "interpreter/diagnostics.h"
 #include "interpreter/memory.h"
@@ -120,7 +121,7 @@ static bool picture_form(std::string& out, double value, const char* picture,
 
     bool minus = value < 0;
     double magnitude = std::fabs(value);
-    double half = 0.5 * std::pow(10.0, -static_cast<double>(after));
+    double half = 0.5 * maths::pow(10.0, -static_cast<double>(after));
     if (magnitude < half) minus = false;  // rounds to zero: no "-0.00"
     double sum = magnitude + half;
     double whole = std::floor(sum);
@@ -195,7 +196,7 @@ char* dec2other(double value, int base) {
     *--p = '\0';
     double m = std::floor(std::fabs(value));
     do {
-        *--p = digit[static_cast<int>(std::fmod(m, base))];
+        *--p = digit[static_cast<int>(maths::fmod(m, base))];
         m = std::floor(m / base);
     } while (m >= 1);
     if (value < 0) *--p = '-';

@@ -7,6 +7,7 @@
 #include <ctime>
 
 #include "builtins/format.h"
+#include "builtins/maths.h"
 #include "builtins/strings.h"
 #include "builtins/system.h"
 #include "gui/graphic.h"
@@ -37,22 +38,22 @@ void function(Command* cmd, void* app) {
     double result;
     switch (code) {
     case FN_RAN:   result = num_ran(1); break;
-    case FN_SIN:   result = std::sin(arg[0]->value); break;
-    case FN_ASIN:  result = std::asin(arg[0]->value); break;
-    case FN_COS:   result = std::cos(arg[0]->value); break;
-    case FN_ACOS:  result = std::acos(arg[0]->value); break;
-    case FN_TAN:   result = std::tan(arg[0]->value); break;
-    case FN_ATAN:  result = std::atan(arg[0]->value); break;
-    case FN_EXP:   result = std::exp(arg[0]->value); break;
-    case FN_LOG:   result = std::log(arg[0]->value); break;
-    case FN_SQRT:  result = std::sqrt(arg[0]->value); break;
+    case FN_SIN:   result = maths::sin(arg[0]->value); break;
+    case FN_ASIN:  result = maths::asin(arg[0]->value); break;
+    case FN_COS:   result = maths::cos(arg[0]->value); break;
+    case FN_ACOS:  result = maths::acos(arg[0]->value); break;
+    case FN_TAN:   result = maths::tan(arg[0]->value); break;
+    case FN_ATAN:  result = maths::atan(arg[0]->value); break;
+    case FN_EXP:   result = maths::exp(arg[0]->value); break;
+    case FN_LOG:   result = maths::log(arg[0]->value); break;
+    case FN_SQRT:  result = maths::sqrt(arg[0]->value); break;
     case FN_SQR:   result = arg[0]->value * arg[0]->value; break;
     case FN_FRAC:  result = num_frac(arg[0]->value); break;
     case FN_ABS:   result = std::fabs(arg[0]->value); break;
     case FN_SIG:   result = num_sig(arg[0]->value); break;
     case FN_RAN1:  result = num_ran(arg[0]->value); break;
     case FN_INT:   result = num_int(arg[0]->value); break;
-    case FN_ATAN2: result = std::atan2(arg[0]->value, arg[1]->value); break;
+    case FN_ATAN2: result = maths::atan2(arg[0]->value, arg[1]->value); break;
     case FN_AND:   result = num_and(arg[0]->value, arg[1]->value); break;
     case FN_OR:    result = num_or(arg[0]->value, arg[1]->value); break;
     case FN_XOR:   result = num_xor(arg[0]->value, arg[1]->value); break;

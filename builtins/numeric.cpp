@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "builtins/function.h"
+#include "builtins/maths.h"
 
 // Beyond this a double has no fraction, and a - q * b loses the remainder.
 static constexpr double EXACT_INTEGER_LIMIT = 9007199254740992.0;  // 2^53
@@ -34,7 +35,7 @@ double num_mod(double a, double b) {
     double q = std::trunc(a / b);
     if (q == 0) return a;  // also keeps MOD(5, infinity) at 5
     if (std::fabs(q) < EXACT_INTEGER_LIMIT) return a - q * b;
-    return std::fmod(a, b);
+    return maths::fmod(a, b);
 }
 
 double num_min(double a, double b) {
@@ -58,5 +59,5 @@ double num_xor(double a, double b) {
 }
 
 double num_log(double x, double base) {
-    return std::log(x) / std::log(base);
+    return maths::log(x) / maths::log(base);
 }

@@ -11,6 +11,7 @@
 #include <sys/time.h>
 
 #include "builtins/function.h"
+#include "builtins/maths.h"
 #include "builtins/strings.h"
 #include "interpreter/diagnostics.h"
 #include "interpreter/memory.h"
@@ -185,7 +186,7 @@ void mywait() {
     struct timeval timeout;
     timeout.tv_sec = static_cast<time_t>(whole);
     // Rounded up: the pause is never shorter than asked.
-    timeout.tv_usec = static_cast<suseconds_t>(std::ceil((seconds - whole) * 1e6));
+    timeout.tv_usec = static_cast<suseconds_t>(maths::ceil((seconds - whole) * 1e6));
     if (timeout.tv_usec >= 1000000) {
         ++timeout.tv_sec;
         timeout.tv_usec -= 1000000;

@@ -350,10 +350,11 @@ void clipboardpaste(const Command* c, Args a) { query<&JiTable::ji_ClipboardPast
 void printer(const Command* c, Args a) { query<&JiTable::ji_Printer>(c, a); }
 void gettranslation(const Command* c, Args a) { query<&JiTable::ji_Translate>(c, a, Window::not_needed); }
 
-}  // namespace
+using FunctionRoutine = void (*)(const Command*, Args);
 
-bool gui_function(int code, StackEntry* const* args, const Command* cmd) {
-    void (*routine)(const Command*, Args);
+// The bridge routine of a GUI function code; null for any other code.
+FunctionRoutine function_routine(int code) {
+    FunctionRoutine routine;
     switch (code) {
     case FN_WINDOW_COUNT:        routine = numwindows; break;
     case FN_WINDOW_GET:          routine = windowgetnum; break;
@@ -400,8 +401,18 @@ bool gui_function(int code, StackEntry* const* args, const Command* cmd) {
     case FN_CLIPBOARD_PASTE:     routine = clipboardpaste; break;
     case FN_PRINTER:             routine = printer; break;
     case FN_TRANSLATE:           routine = gettranslation; break;
-    default:                     return false;
+    default:                     return nullptr;
     }
+    return routine;
+}
+
+}  // namespace
+
+bool gui_function(int code, StackEntry* const* args, const Command* cmd) {
+    FunctionRoutine routine = function_routine(code);
+    if (!routine) return false;
     routine(cmd, args);
     return true;
 }
+
+bool gui_function_code(int code) { return function_routine(code) != nullptr; }

@@ -18,6 +18,8 @@ void create_openwin();
 // pushes nothing. Returns false, having touched nothing, if code is not a
 // GUI function.
 bool gui_function(int code, StackEntry* const* args, const Command* cmd);
+// Whether code is one of those GUI functions.
+bool gui_function_code(int code);
 
 // Statement bridges, one per GUI command kind, named after the kind. They
 // pop their arguments from the value stack.

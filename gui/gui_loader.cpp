@@ -1,6 +1,7 @@
 // Process structure and module loading; see gui_loader.h.
 #include "gui/gui_loader.h"
 
+#include <cctype>
 #include <climits>
 #include <csignal>
 #include <cstdio>
@@ -14,11 +15,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "builtins/function.h"
 #include "frontend/frontend.h"
+#include "gui/graphic.h"
 #include "interpreter/command.h"
 #include "interpreter/diagnostics.h"
 #include "interpreter/messages.h"
 #include "interpreter/state.h"
+#include "io/peekpoke.h"
 
 int winopened = 0;
 
@@ -39,6 +43,8 @@ char g_failure[512];
 int g_argc = 0;
 char** g_argv = nullptr;
 int (*g_body)(int, char**) = nullptr;
+void (*g_run)() = nullptr;  // the compiled program's run, when it went to the thread
+bool g_threaded = false;    // the interpreter thread exists
 
 void* g_handle = nullptr;
 const JiTable* g_table = nullptr;
@@ -183,6 +189,7 @@ void* open_module(std::string& failure) {
 void* interpreter(void*) {
     // Named from inside: for the calling thread this is one prctl call.
     pthread_setname_np(pthread_self(), "JovInterpreter");
+    if (g_run) g_run();  // ends the process
     int code = g_body(g_argc, g_argv);
     ji_exit(code);
 }
@@ -197,12 +204,11 @@ size_t interpreter_stack_size() {
     return size < minimum ? minimum : size;
 }
 
-}  // namespace
-
-int gui_process_main(int argc, char** argv, int (*body)(int, char**)) {
-    g_argc = argc;
-    g_argv = argv;
-    g_body = body;
+// Starts the interpreter thread, then waits on this (main) thread until the
+// program asks for the GUI, and runs it here. Returns the exit status when
+// the GUI ended the program; without a GUI the process ends on the other
+// thread.
+int serve_interpreter_thread() {
     // One malloc arena for every thread: the interpreter's memory then
     // behaves as it did on the main thread (under an address-space limit a
     // thread arena gives out earlier, before the interpreter's own check
@@ -220,6 +226,7 @@ int gui_process_main(int argc, char** argv, int (*body)(int, char**)) {
         exit(1);
     }
     pthread_attr_destroy(&attributes);
+    g_threaded = true;
 
     // Interrupts belong to the interpreter thread, where ON INTERRUPT's
     // handler runs; the main thread (and every Qt thread it starts) blocks them.
@@ -231,7 +238,48 @@ int gui_process_main(int argc, char** argv, int (*body)(int, char**)) {
     pthread_mutex_lock(&g_lock);
     while (g_state != AppState::Requested) pthread_cond_wait(&g_changed, &g_lock);
     pthread_mutex_unlock(&g_lock);
-    return g_table->run_application(argc, argv);
+    return g_table->run_application(g_argc, g_argv);
+}
+
+// A PEEK reaches the GUI unless its name is written out and is no GUI measure.
+bool peek_may_use_gui(const Command* peek) {
+    const Command* argument = peek->prev;
+    if (!argument || argument->type != CommandType::PUSHSTR) return true;
+    std::string name = static_cast<const char*>(argument->payload);
+    for (char& c : name) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+    return peek_is_gui_measure(name.c_str());
+}
+
+}  // namespace
+
+int gui_process_main(int argc, char** argv, int (*body)(int, char**)) {
+    g_argc = argc;
+    g_argv = argv;
+    g_body = body;
+    return serve_interpreter_thread();
+}
+
+void gui_run_program(int argc, char** argv, bool may_use_gui, void (*run)()) {
+    if (!may_use_gui || g_threaded) {
+        run();
+        abort();  // run ends the process
+    }
+    g_argc = argc;
+    g_argv = argv;
+    g_run = run;
+    exit(serve_interpreter_thread());
+}
+
+bool program_may_use_gui(const Command* first, const Command* end) {
+    for (const Command* cmd = first; cmd && cmd != end; cmd = cmd->next) {
+        CommandType type = cmd->type;
+        if (type >= CommandType::OPENWIN && type < CommandType::LAST_COMMAND) return true;
+        if (type == CommandType::COMPILE) return true;
+        if (type != CommandType::FUNCTION) continue;
+        if (gui_function_code(cmd->int_arg)) return true;
+        if (cmd->int_arg == FN_PEEK && peek_may_use_gui(cmd)) return true;
+    }
+    return false;
 }
 
 const JiTable* ji_gui() {

@@ -1,7 +1,8 @@
 // The core's side of the GUI: the process structure (the interpreter runs on
-// its own thread; the main thread waits and becomes the GUI thread when the
-// program first needs it), loading the GUI module, and the end of the
-// process. No Qt here: a program without GUI statements never loads it.
+// its own thread when the program may use the GUI; the main thread waits and
+// becomes the GUI thread when the program first needs it), loading the GUI
+// module, and the end of the process. No Qt here: a program without GUI
+// statements never loads it.
 #pragma once
 #include "gui/ji.h"
 
@@ -11,11 +12,25 @@ struct Command;
 // the bridge routines, read by end_it and the window check of the bridge.
 extern int winopened;
 
-// Process entry: runs body(argc, argv) on the thread "JovInterpreter" and
-// serves the GUI requests of that thread on the calling (main) thread.
-// Returns the exit status when the GUI ended the program; a program that
-// never started the GUI ends in a plain exit on its own thread.
+// Process entry of programs that always need the thread (the GUI tests):
+// runs body(argc, argv) on the thread "JovInterpreter" and serves the GUI
+// requests of that thread on the calling (main) thread. Returns the exit
+// status when the GUI ended the program; a program that never started the
+// GUI ends in a plain exit on its own thread.
 int gui_process_main(int argc, char** argv, int (*body)(int argc, char** argv));
+
+// Runs the compiled program: run ends the process. A program that cannot
+// reach the GUI runs on the calling thread, and no other thread is ever
+// started (a thread costs a program that prints one line a tenth of its
+// time). Otherwise run goes to the thread "JovInterpreter" and the calling
+// (main) thread serves the GUI as gui_process_main does; argv is what Qt
+// gets. Called on the interpreter thread, run is simply called.
+[[noreturn]] void gui_run_program(int argc, char** argv, bool may_use_gui, void (*run)());
+
+// Whether the commands from first up to end may reach the GUI: a GUI
+// statement or function, a PEEK whose name is a GUI measure or is computed,
+// or a COMPILE, whose text may hold any of them.
+bool program_may_use_gui(const Command* first, const Command* end);
 
 // The module's table, loading the module at the first call (on the calling
 // thread; Qt's application is only started when a wrapper needs it). Never

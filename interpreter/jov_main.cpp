@@ -1,12 +1,12 @@
-// Process entry of jov: the interpreter runs on its own thread; this thread
-// waits, and becomes the GUI thread if the program asks for the GUI.
+// Process entry of jov: the program is compiled on this thread. It runs here
+// too unless it may use the GUI; then it runs on its own thread, and this one
+// waits and becomes the GUI thread when the program first asks for the GUI
+// (gui_run_program).
 #include "gui/gui_loader.h"
 #include "interpreter/startup.h"
 #include "io/peekpoke.h"
 
-static int run_interpreter(int argc, char** argv) { return mmain(argc, argv, nullptr); }
-
 int main(int argc, char** argv) {
     gui_measure = gui_peek_measure;
-    return gui_process_main(argc, argv, run_interpreter);
+    return mmain(argc, argv, nullptr);
 }

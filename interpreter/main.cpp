@@ -354,6 +354,23 @@ void end_it() {
     ji_exit(exitcode);
 }
 
+// The closing notes of every run that gets past the compilation.
+[[noreturn]] static void finish() {
+    program_state = 4;
+    errorf(NOTE, M_COUNTS, debug_count, note_count, warning_count, error_count);
+    execution_end = time(nullptr);
+    errorf(NOTE, M_TIMES, static_cast<double>(compilation_end - compilation_start),
+           static_cast<double>(execution_end - compilation_end));
+    end_it();
+}
+
+static void execute_program() {
+    program_state = 3;
+    run_it(application);
+    report_interrupt();
+    finish();
+}
+
 int mmain(int argc, char** argv, void* app) {
     application = app;
     program_state = 0;
@@ -402,25 +419,17 @@ int mmain(int argc, char** argv, void* app) {
         end_it();
     }
 
-    if (errorlevel <= ERROR || check_compat) {
-        program_state = 4;
-        if (check_compat) {
-            printf(M_CHECK_DONE, warning_count);
-            fflush(stdout);
-        } else {
-            error(ERROR, M_NOT_EXECUTED);
-        }
-    } else {
-        program_state = 3;
-        run_it(app);
-        report_interrupt();
+    if (errorlevel > ERROR && !check_compat) {
+        gui_run_program(argc, argv, program_may_use_gui(cmdroot, cmdhead), execute_program);
     }
     program_state = 4;
-    errorf(NOTE, M_COUNTS, debug_count, note_count, warning_count, error_count);
-    execution_end = time(nullptr);
-    errorf(NOTE, M_TIMES, static_cast<double>(compilation_end - compilation_start),
-           static_cast<double>(execution_end - compilation_end));
-    end_it();
+    if (check_compat) {
+        printf(M_CHECK_DONE, warning_count);
+        fflush(stdout);
+    } else {
+        error(ERROR, M_NOT_EXECUTED);
+    }
+    finish();
 }
 
 time_t get_compilation_start() { return compilation_start; }

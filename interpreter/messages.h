@@ -31,6 +31,7 @@
 #define M_EXPECT_STRING_FUNCTION "expecting the name of a string function (not '%s')"
 #define M_EXPECT_NUMERIC_FUNCTION "expecting the name of a numeric function (not '%s')"
 #define M_SUB_NOT_DEFINED        "subroutine '%s' not defined"
+#define M_NO_MATHS_LIBRARY       "could not load the maths library: %s"
 
 // ---- bound programs and documentation
 #define M_NO_INTERPRETER_PATH    "interpreter_path is not set !"

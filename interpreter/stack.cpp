@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "builtins/maths.h"
 #include "interpreter/diagnostics.h"
 #include "interpreter/memory.h"
 #include "interpreter/messages.h"
@@ -233,7 +234,7 @@ void dblbin(Command* cmd) {
                 errorf(ERROR, M_NOT_REAL);
                 r = 0.0;
             } else {
-                r = std::pow(a, b);
+                r = maths::pow(a, b);
             }
             break;
         default: r = 0.0; break;

@@ -157,14 +157,16 @@ static double gui_peek(const char* name) {
     return 0;
 }
 
+bool peek_is_gui_measure(const char* name) {
+    return is(name, "desktopwidth") || is(name, "desktopheight") || is(name, "menuheight") ||
+           is(name, "tabheight");
+}
+
 double peek(char* name) {
     lower_in_place(name);
     if (is(name, "screenheight")) return screen_dimension ? screen_dimension(1) : 0;
     if (is(name, "screenwidth")) return screen_dimension ? screen_dimension(0) : 0;
-    if (is(name, "desktopwidth") || is(name, "desktopheight") || is(name, "menuheight") ||
-        is(name, "tabheight")) {
-        return gui_peek(name);
-    }
+    if (peek_is_gui_measure(name)) return gui_peek(name);
     if (is(name, "scrollbarwidth")) return SCROLLBAR_WIDTH;
     if (is(name, "argument") || is(name, "arguments")) return program_argc;
     if (is(name, "version")) return VERSION_NUMBER;

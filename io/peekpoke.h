@@ -12,6 +12,8 @@ extern int (*screen_dimension)(int lines);
 // Desktop and GUI measures ("desktopwidth", "desktopheight", "menuheight",
 // "tabheight"), set by the GUI layer; stores the measure and returns true.
 extern bool (*gui_measure)(const char* name, double* result);
+// Whether PEEK(name) is one of those measures; name in lower case.
+bool peek_is_gui_measure(const char* name);
 
 // Handlers of POKE (kind 's' or 'd' in int_arg2) and POKEFILE ('S' or 'D').
 void poke(Command* cmd);
