@@ -38,6 +38,8 @@ PEERS = {
     "bwbasic": {"ext": "bas", "cmd": ["bwbasic"]},
     "C -O2": {"ext": "c"},
 }
+INTERLEAVED_ROUNDS = 15  # of 20 runs each
+
 PEER_ORDER = ["jov", "lua5.4", "python3", "brandy", "bwbasic", "C -O2"]
 
 
@@ -91,7 +93,7 @@ BENCHMARKS = [
      "reduced": {"brandy": 50000, "bwbasic": 1000}},
     {"name": "print", "what": "PRINT of short lines to a file (n lines)", "n": 1000000,
      "reduced": {"bwbasic": 50000}},
-    {"name": "startup", "what": "start-up: a program that prints one line", "n": 1},
+    {"name": "startup", "what": "start-up: a program that prints one line", "n": 1, "interleaved": True},
 ]
 
 
@@ -164,10 +166,8 @@ class Runner:
             self.expected[(bench, n)] = (checksum, digest)
         return self.expected[(bench, n)]
 
-    def time(self, folder, command, short):
+    def hyperfine(self, folder, command, runs):
         export = os.path.join(folder, "hyperfine.json")
-        runs = ["--warmup", "5", "--min-runs", "50", "--max-runs", "300"] if short else \
-               ["--warmup", "1", "--min-runs", "5", "--max-runs", "10"]
         done = subprocess.run(["hyperfine", "-N", "--style", "none", *runs, "--export-json", export,
                                " ".join(command)],
                               cwd=folder, env=self.env, stdin=subprocess.DEVNULL,
@@ -175,9 +175,10 @@ class Runner:
         if done.returncode != 0:
             raise RuntimeError(f"hyperfine failed on {' '.join(command)}: {done.stderr.decode(errors='replace')}")
         with open(export) as f:
-            return json.load(f)["results"][0]["median"]
+            return json.load(f)["results"][0]
 
-    def measure(self, bench, peer):
+    def check(self, bench, peer):
+        """Runs the peer's program once; returns its result without a time, and its command."""
         n = bench["reduced"].get(peer, bench["n"]) if "reduced" in bench else bench["n"]
         chunk = bench.get("chunk", {}).get(peer)
         self.log(f"  {bench['name']:8} {peer:8} n={n}")
@@ -187,13 +188,32 @@ class Runner:
         ok = checksum == want and digest == want_digest
         if not ok:
             self.log(f"    checksum {checksum} (file {digest}), expected {want} (file {want_digest})")
-        median = self.time(folder, command, bench["name"] == "startup")
-        estimate = n != bench["n"]
-        if estimate:
+        result = {"median": None, "ok": ok, "estimate": n != bench["n"], "peak": peak,
+                  "n": n, "equivalent": peer in bench.get("notes", {})}
+        return result, folder, command
+
+    def measure(self, bench, peer):
+        result, folder, command = self.check(bench, peer)
+        median = self.hyperfine(folder, command, ["--warmup", "1", "--min-runs", "5", "--max-runs", "10"])["median"]
+        if result["estimate"]:
+            want, _ = self.expect(bench["name"], result["n"])
             full, _ = self.expect(bench["name"], bench["n"])
-            median *= work(bench["name"], bench["n"], full) / work(bench["name"], n, want)
-        return {"median": median, "ok": ok, "estimate": estimate, "peak": peak,
-                "n": n, "equivalent": peer in bench.get("notes", {})}
+            median *= work(bench["name"], bench["n"], full) / work(bench["name"], result["n"], want)
+        result["median"] = median
+        return result
+
+    def measure_interleaved(self, bench, peers):
+        """Programs of a millisecond: the machine's speed drifts more than the
+        peers differ, so every peer runs a few times in turn, round after
+        round, and each gets the median of all its runs."""
+        checked = {peer: self.check(bench, peer) for peer in peers}
+        times = {peer: [] for peer in peers}
+        for _ in range(INTERLEAVED_ROUNDS):
+            for peer, (_, folder, command) in checked.items():
+                times[peer] += self.hyperfine(folder, command, ["--warmup", "2", "--runs", "20"])["times"]
+        for peer, (result, _, _) in checked.items():
+            result["median"] = statistics.median(times[peer])
+        return {(bench["name"], peer): result for peer, (result, _, _) in checked.items()}
 
 
 def numeric(token):
@@ -244,6 +264,9 @@ def main():
         runner = Runner(jov, scratch, args.quiet)
         for bench in benches:
             runner.log(bench["name"] + ": " + bench["what"])
+            if bench.get("interleaved"):
+                results.update(runner.measure_interleaved(bench, peers))
+                continue
             for peer in peers:
                 results[(bench["name"], peer)] = runner.measure(bench, peer)
 
