@@ -100,6 +100,9 @@ void start_application() {
     AppState state = g_state;
     pthread_mutex_unlock(&g_lock);
     if (state == AppState::Running) return;
+    // Only a run that may use the GUI has the main thread waiting to serve
+    // it (gui_run_program): asking without one would wait for ever.
+    if (!g_threaded) stop_run(M_GUI_NOT_FORESEEN, nullptr);
     if (const char* missing = missing_display()) stop_run(M_GUI_NO_DISPLAY, missing);
 
     pthread_mutex_lock(&g_lock);
@@ -219,6 +222,7 @@ int serve_interpreter_thread() {
     pthread_attr_init(&attributes);
     pthread_attr_setstacksize(&attributes, interpreter_stack_size());
     pthread_t thread;
+    g_threaded = true;  // before the thread can look
     if (pthread_create(&thread, &attributes, interpreter, nullptr) != 0) {
         fputs("Can not start thread. Out of memory or maximum thread amount reached.\n", stdout);
         fputs("Exiting now \n\n", stdout);
@@ -226,7 +230,6 @@ int serve_interpreter_thread() {
         exit(1);
     }
     pthread_attr_destroy(&attributes);
-    g_threaded = true;
 
     // Interrupts belong to the interpreter thread, where ON INTERRUPT's
     // handler runs; the main thread (and every Qt thread it starts) blocks them.

@@ -215,6 +215,7 @@
 
 // ---- GUI (the core's side: starting the GUI module)
 #define M_GUI_NO_DISPLAY         "can't start the GUI: %s (QT_QPA_PLATFORM=offscreen runs it without a display)"
+#define M_GUI_NOT_FORESEEN       "can't start the GUI: the program reached it in a way not foreseen when it started"
 #define M_GUI_START_FAILED       "can't start the GUI: %s (QT_QPA_PLATFORM=offscreen runs it without a display)"
 #define M_GUI_NO_MODULE          "can't load the GUI module: %s"
 #define M_GUI_NO_WINDOW          "Got no window to draw"
