@@ -226,7 +226,8 @@ def numeric(token):
 def cell(result):
     if result is None:
         return "-"
-    text = f"{result['median']:.4f}" if result["median"] < 0.1 else f"{result['median']:.3f}"
+    median = result["median"]
+    text = f"{median:.5f}" if median < 0.01 else f"{median:.4f}" if median < 0.1 else f"{median:.3f}"
     if result["estimate"]:
         text = "~" + text
     if result["equivalent"]:

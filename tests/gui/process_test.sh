@@ -64,6 +64,9 @@ no_gui_no_qt)
   # Measures that need no platform do not start it either.
   qt_probe menu.jov 'print peek("menuheight")'
   expect "menuheight" $'-1\n0' "$(headless "$jov" menu.jov 2>&1)"
+  # It runs on the one thread the process starts with.
+  printf 'open "/proc/self/status" for reading as #1\nwhile (not eof(#1))\n  line input #1 l$\n  if (left$(l$, 8) = "Threads:") print trim$(mid$(l$, 9))\nwend\n' > threads.jov
+  expect "threads" "1" "$(headless "$jov" threads.jov 2>&1)"
   # ... while a GUI statement does (the probe itself is sound).
   qt_probe gui.jov 'print peek("desktopwidth") > 0'
   expect "with the GUI" $'1\n1' "$(headless QT_QPA_PLATFORM=offscreen "$jov" gui.jov 2>&1)"
