@@ -7,10 +7,14 @@
 
 #include <cctype>
 #include <cerrno>
+#include <elf.h>
+#include <fcntl.h>
+#include <link.h>
 #include <cstdlib>
 #include <cstring>
 #include <set>
 #include <string>
+#include <sys/auxv.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,6 +23,8 @@
 #include "interpreter/messages.h"
 #include "interpreter/stack.h"
 #include "interpreter/state.h"
+
+extern "C" const ElfW(Ehdr) __ehdr_start;  // this executable's headers, as loaded
 
 int is_bound = 0;
 FILE* bound_program = nullptr;
@@ -33,26 +39,73 @@ static const char MAIN_SEPARATOR[] = "\nimport main\n\nimport __END_OF_IMPORT\n"
 // Bytes of this file that are the interpreter proper (all before the text).
 static long interpreter_size = 0;
 
+// Whether the open file holds the very ELF and program headers this process
+// was loaded from.
+static bool loaded_from(int fd) {
+    const auto* loaded = &__ehdr_start;
+    ElfW(Ehdr) header;
+    if (pread(fd, &header, sizeof header, 0) != static_cast<ssize_t>(sizeof header) ||
+        memcmp(&header, loaded, sizeof header) != 0) {
+        return false;
+    }
+    char table[4096];
+    size_t size = static_cast<size_t>(loaded->e_phnum) * loaded->e_phentsize;
+    if (size > sizeof table) return false;
+    return pread(fd, table, size, static_cast<off_t>(loaded->e_phoff)) == static_cast<ssize_t>(size) &&
+           memcmp(table, reinterpret_cast<const char*>(loaded) + loaded->e_phoff, size) == 0;
+}
+
+// The file this process runs, opened for reading; -1 with errno set. The
+// path it was started by comes first, because the first look into /proc
+// costs a start-up more than the whole rest of this check. That path counts
+// only when it holds this process's own headers: a script started through
+// "#!" or a program started from a descriptor names something else there.
+static int open_own_file() {
+    if (const auto* started = reinterpret_cast<const char*>(getauxval(AT_EXECFN))) {
+        int fd = open(started, O_RDONLY | O_CLOEXEC);
+        if (fd >= 0) {
+            if (loaded_from(fd)) return fd;
+            close(fd);
+        }
+    }
+    int fd = open("/proc/self/exe", O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) return fd;
+    return open(interpreter_file(), O_RDONLY | O_CLOEXEC);
+}
+
 int isbound() {
-    if (!interpreter_path || !*interpreter_path) error(FATAL, M_NO_INTERPRETER_PATH);
-    FILE* f = fopen(interpreter_path, "rb");
+    int fd = open_own_file();
+    if (fd < 0) {
+        int failure = errno;
+        if (!*interpreter_file()) error(FATAL, M_NO_INTERPRETER_PATH);
+        errorf(WARNING, M_CANT_CHECK_BOUND, interpreter_file(), my_strerror(failure));
+        return 0;
+    }
+    return bound_in(fd);
+}
+
+int bound_in(int fd) {
+    // Nearly every start-up ends at the marker: read it without a stream.
+    struct stat st {};
+    char marker[sizeof MARKER] = {};
+    if (fstat(fd, &st) != 0 || st.st_size < TEXT_OFFSET ||
+        pread(fd, marker, sizeof MARKER - 1, st.st_size - MARKER_OFFSET) != static_cast<ssize_t>(sizeof MARKER - 1) ||
+        memcmp(marker, MARKER, sizeof MARKER - 1) != 0) {
+        close(fd);
+        return 0;
+    }
+    FILE* f = fdopen(fd, "rb");
     if (!f) {
-        errorf(WARNING, M_CANT_CHECK_BOUND, interpreter_path, my_strerror(errno));
+        errorf(WARNING, M_CANT_CHECK_BOUND, interpreter_file(), my_strerror(errno));
+        close(fd);
         return 0;
     }
     auto seek_failed = [&]() {
-        errorf(WARNING, M_CANT_SEEK, interpreter_path, my_strerror(errno));
+        errorf(WARNING, M_CANT_SEEK, interpreter_file(), my_strerror(errno));
         fclose(f);
         return 0;
     };
-    if (fseek(f, 0, SEEK_END) != 0) return seek_failed();
-    long size = ftell(f);
-    char marker[sizeof MARKER] = {};
-    if (size < TEXT_OFFSET || fseek(f, -MARKER_OFFSET, SEEK_END) != 0 ||
-        fread(marker, 1, sizeof MARKER - 1, f) != sizeof MARKER - 1 || memcmp(marker, MARKER, sizeof MARKER - 1) != 0) {
-        fclose(f);
-        return 0;
-    }
+    long size = static_cast<long>(st.st_size);
     if (fseek(f, -LENGTH_OFFSET, SEEK_END) != 0) return seek_failed();
     char digits[9] = {};
     bool readable = fread(digits, 1, 8, f) == 8;
@@ -226,7 +279,7 @@ int mybind(const char* target) {
         error(ERROR, M_BIND_INTERACTIVE);
         return 0;
     }
-    for (const char* existing : {interpreter_path, main_file_name}) {
+    for (const char* existing : {interpreter_file(), static_cast<const char*>(main_file_name)}) {
         if (existing && same_file(target, existing)) {
             errorf(ERROR, M_WILL_NOT_OVERWRITE, target, existing);
             return 0;
@@ -243,9 +296,9 @@ int mybind(const char* target) {
         if (fd >= 0) unlink(temporary.c_str());
         return 0;
     }
-    if (infolevel >= DEBUG) errorf(NOTE, M_BINDING, interpreter_path, main_file_name, target);
+    if (infolevel >= DEBUG) errorf(NOTE, M_BINDING, interpreter_file(), main_file_name, target);
     // A bound interpreter copies only itself, not the program it carries.
-    bool ok = append_file(interpreter_path, out, nullptr, is_bound ? interpreter_size : -1);
+    bool ok = append_file(interpreter_file(), out, nullptr, is_bound ? interpreter_size : -1);
     long n = 0;
     for (LibraryFile* lib = libfile_first ? libfile_first->next : nullptr; lib && ok; lib = lib->next) {
         write_text(out, std::string("\nimport ") + lib->name + "\n", &n);
@@ -269,7 +322,7 @@ int mybind(const char* target) {
     }
     // Executable like the interpreter itself; set-id bits are not passed on.
     struct stat st;
-    if (ok && stat(interpreter_path, &st) == 0) chmod(temporary.c_str(), st.st_mode & 0777);
+    if (ok && stat(interpreter_file(), &st) == 0) chmod(temporary.c_str(), st.st_mode & 0777);
     if (ok && rename(temporary.c_str(), target) != 0) {
         errorf(ERROR, M_COULD_NOT_WRITE, target, my_strerror(errno));
         ok = false;

@@ -12,6 +12,8 @@ extern long bound_length;     // bytes of the embedded text
 
 // 1 if the interpreter file carries an embedded program (bound_program is then set).
 int isbound();
+// The same check on an open file, which it takes over.
+int bound_in(int fd);
 // Writes a bound program to target; 1 on success, 0 after an error (reported).
 int mybind(const char* target);
 

@@ -196,6 +196,14 @@ static char* find_interpreter(const char* invocation) {
     return my_strdup(invocation);
 }
 
+// The word the interpreter was started by; the last resort for finding its file.
+static const char* invocation = "jov";
+
+const char* interpreter_file() {
+    if (!interpreter_path) interpreter_path = find_interpreter(invocation);
+    return interpreter_path;
+}
+
 static void open_program(const char* name) {
     program_file = fopen(name, "r");
     // A directory opens, but cannot be read as a program.
@@ -309,7 +317,7 @@ static void parse_arguments(int argc, char** argv) {
     }
     if (is_bound) {
         program_file = bound_program;
-        main_file_name = my_strdup(interpreter_path);
+        main_file_name = my_strdup(interpreter_file());
     } else if (execute_text) {
         main_file_name = my_strdup("command line");
     } else if (!program_file) {
@@ -376,7 +384,7 @@ int mmain(int argc, char** argv, void* app) {
     program_state = 0;
     infolevel = WARNING;
     library_path[0] = '\0';
-    interpreter_path = find_interpreter(argc > 0 ? argv[0] : "jov");
+    invocation = argc > 0 && argv[0] ? argv[0] : "jov";
     is_bound = isbound();
 
     parse_arguments(argc, argv);
@@ -414,8 +422,8 @@ int mmain(int argc, char** argv, void* app) {
     if (to_bind) {
         // A program that does not compile would be bound incomplete (the
         // parse stops before its later IMPORTs): it is not bound at all.
-        if (errorlevel > ERROR && mybind(to_bind)) errorf(INFO, M_BOUND_OK, interpreter_path, main_file_name, to_bind);
-        else errorf(ERROR, M_BOUND_FAILED, interpreter_path, main_file_name, to_bind);
+        if (errorlevel > ERROR && mybind(to_bind)) errorf(INFO, M_BOUND_OK, interpreter_file(), main_file_name, to_bind);
+        else errorf(ERROR, M_BOUND_FAILED, interpreter_file(), main_file_name, to_bind);
         end_it();
     }
 

@@ -16,7 +16,10 @@ extern int hold_docu;         // -docu_: pause every 24 lines
 extern int enterkeyflag;      // -enter
 extern char* main_file_name;  // program source as shown in messages
 extern char* progname;        // last path component of the program file
+// The interpreter's own file, found at the first call (a tool may set
+// interpreter_path before that).
 extern char* interpreter_path;
+const char* interpreter_file();
 
 // The application object handed through to functions and GUI handlers; null
 // while no GUI exists.

@@ -1,6 +1,7 @@
 // The bound-program trailer reader on random file tails: the input is the
 // end of an interpreter file. A tail that reads as bound is then compiled
 // the way a bound program is.
+#include <fcntl.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -27,7 +28,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz_reset();
     interpreter_path = path.data();
     try {
-        is_bound = isbound();
+        int copy = open(path.c_str(), O_RDONLY);
+        if (copy < 0) abort();
+        is_bound = bound_in(copy);
         // The embedded text as the front end would read it; compiled from a
         // copy, because a file buffer of the scanner lives until exit.
         if (is_bound) {
