@@ -168,6 +168,13 @@ static bool cache_unused(C t) {
     }
 }
 
+// A numeric variable record that names a parameter finds its cell in the
+// frame each time (number_cell does not cache it either): no CLEARREFS has
+// to reach it, which on a call of a small subroutine is most of the work.
+static bool never_cached(const Command* r) {
+    return r->frame_owner && (r->type == C::PUSHDBLSYM || r->type == C::POPDBLSYM);
+}
+
 static RefChain* collect_chain(Command* cmd) {
     int n = 0;
     for (Command* r = cmd->next_named; r && r != cmd; r = r->next_named) ++n;
@@ -176,7 +183,7 @@ static RefChain* collect_chain(Command* cmd) {
     chain->tail = nullptr;
     chain->rewrites = fast_rewrites;
     for (Command* r = cmd->next_named; r && r != cmd; r = r->next_named) {
-        if (!cache_unused(r->type)) chain->members[chain->count++] = r;
+        if (!cache_unused(r->type) && !never_cached(r)) chain->members[chain->count++] = r;
         chain->tail = r;
     }
     chain->end = chain->tail ? chain->tail->next_named : cmd->next_named;
@@ -247,6 +254,7 @@ static Prologue* match_prologue(Command* c) {
             if ((param.kind == STACK_NUMBER) == numeric && strcmp(param.make->name, m->name) == 0) {
                 m->frame_owner = prologue;
                 m->frame_slot = i;
+                if (never_cached(m)) m->cached_ref = nullptr;  // from a run before the frame existed
             }
         }
     }
@@ -557,11 +565,7 @@ static void derive_new_records() {
 // A parameter is the only symbol of its name and type in its call's list,
 // so the lookup finds the one in the frame.
 static double* resolve_number(Command* c) {
-    if (c->frame_owner && symhead->frame_owner == c->frame_owner) {
-        double* cell = &symhead->frame[c->frame_slot]->value;
-        c->cached_ref = cell;
-        return cell;
-    }
+    if (c->frame_owner && symhead->frame_owner == c->frame_owner) return &symhead->frame[c->frame_slot]->value;
     return number_cell(c);
 }
 
@@ -1157,7 +1161,6 @@ op_ENTER: {
         if (param.kind == STACK_NUMBER) {
             Symbol* s = create_local(param.make->name, param.hash, SYM_NUMBER);
             s->value = arg ? arg->value : 0.0;
-            param.bind->cached_ref = &s->value;
             symhead->frame[i] = s;
         } else {
             Symbol* s = create_local(param.make->name, param.hash, SYM_STRING);

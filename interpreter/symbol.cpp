@@ -292,13 +292,16 @@ void create_numparam() { add_command(CommandType::NUMPARAM, dotify("numparams", 
 
 // ---- variable access
 // The first execution (after a CLEARREFS) resolves the symbol and caches the
-// address of its value cell; later executions use the cell directly.
+// address of its value cell; later executions use the cell directly. A
+// numeric record that names a parameter of a subroutine whose frame the fast
+// loop knows (frame_owner) is never cached: the CLEARREFS records leave it
+// out.
 
 double* number_cell(Command* cmd) {
     auto* cell = static_cast<double*>(cmd->cached_ref);
     if (cell == nullptr) {
         cell = &lookup(cmd->name, SYM_NUMBER, 3, true)->value;
-        cmd->cached_ref = cell;
+        if (!cmd->frame_owner) cmd->cached_ref = cell;
     }
     return cell;
 }
