@@ -48,7 +48,7 @@ static bool loaded_from(int fd) {
         memcmp(&header, loaded, sizeof header) != 0) {
         return false;
     }
-    char table[4096];
+    char table[1024];  // 18 program headers; a build has about 13
     size_t size = static_cast<size_t>(loaded->e_phnum) * loaded->e_phentsize;
     if (size > sizeof table) return false;
     return pread(fd, table, size, static_cast<off_t>(loaded->e_phoff)) == static_cast<ssize_t>(size) &&
