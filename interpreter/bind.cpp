@@ -7,11 +7,10 @@
 
 #include <cctype>
 #include <cerrno>
-#include <elf.h>
-#include <fcntl.h>
-#include <link.h>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
+#include <link.h>
 #include <set>
 #include <string>
 #include <sys/auxv.h>
