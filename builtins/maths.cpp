@@ -11,14 +11,19 @@
 #include "interpreter/diagnostics.h"
 #include "interpreter/messages.h"
 
+// Every function once: the entry, its binding and its wrapper come from here.
+#define MATHS_UNARY(X) X(sin) X(cos) X(tan) X(asin) X(acos) X(atan) X(exp) X(log) X(sqrt) X(ceil)
+#define MATHS_BINARY(X) X(atan2) X(pow) X(fmod)
+
 namespace {
 
-using Unary = double (*)(double);
-using Binary = double (*)(double, double);
-
 struct Entries {
-    Unary sin, cos, tan, asin, acos, atan, exp, log, sqrt, ceil;
-    Binary atan2, pow, fmod;
+#define X(name) double (*name)(double);
+    MATHS_UNARY(X)
+#undef X
+#define X(name) double (*name)(double, double);
+    MATHS_BINARY(X)
+#undef X
 };
 
 Entries entries;
@@ -34,19 +39,10 @@ void bind_entry(void* library, const char* name, F& entry) {
 void bind_all() {
     void* library = dlopen(LIBM_SO, RTLD_NOW | RTLD_LOCAL);
     if (!library) errorf(FATAL, M_NO_MATHS_LIBRARY, dlerror());
-    bind_entry(library, "sin", entries.sin);
-    bind_entry(library, "cos", entries.cos);
-    bind_entry(library, "tan", entries.tan);
-    bind_entry(library, "asin", entries.asin);
-    bind_entry(library, "acos", entries.acos);
-    bind_entry(library, "atan", entries.atan);
-    bind_entry(library, "exp", entries.exp);
-    bind_entry(library, "log", entries.log);
-    bind_entry(library, "sqrt", entries.sqrt);
-    bind_entry(library, "ceil", entries.ceil);
-    bind_entry(library, "atan2", entries.atan2);
-    bind_entry(library, "pow", entries.pow);
-    bind_entry(library, "fmod", entries.fmod);
+#define X(name) bind_entry(library, #name, entries.name);
+    MATHS_UNARY(X)
+    MATHS_BINARY(X)
+#undef X
     bound.store(true, std::memory_order_release);
 }
 
@@ -59,18 +55,11 @@ inline const Entries& library() {
 
 namespace maths {
 
-double sin(double x) { return library().sin(x); }
-double cos(double x) { return library().cos(x); }
-double tan(double x) { return library().tan(x); }
-double asin(double x) { return library().asin(x); }
-double acos(double x) { return library().acos(x); }
-double atan(double x) { return library().atan(x); }
-double atan2(double y, double x) { return library().atan2(y, x); }
-double exp(double x) { return library().exp(x); }
-double log(double x) { return library().log(x); }
-double pow(double x, double y) { return library().pow(x, y); }
-double fmod(double x, double y) { return library().fmod(x, y); }
-double sqrt(double x) { return library().sqrt(x); }
-double ceil(double x) { return library().ceil(x); }
+#define X(name) double name(double x) { return library().name(x); }
+MATHS_UNARY(X)
+#undef X
+#define X(name) double name(double x, double y) { return library().name(x, y); }
+MATHS_BINARY(X)
+#undef X
 
 }  // namespace maths
