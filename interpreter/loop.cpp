@@ -50,11 +50,13 @@ int get_switch_id() { return open_switches.empty() ? 0 : open_switches.back(); }
 // ---- stack helpers
 
 // The top entry as a number, without popping it. A wrong kind is reported by
-// pop(), whose substitute then stands on top.
+// pop(), whose substitute is put back on top.
 static StackEntry* top_number() {
     StackEntry* top = stackhead->below;
     if (top && top->kind == STACK_NUMBER) return top;
-    return pop(STACK_NUMBER);
+    StackEntry* sub = pop(STACK_NUMBER);
+    stackhead = sub->above;
+    return sub;
 }
 
 // The slots from slot up to old_head have just been popped. push() releases

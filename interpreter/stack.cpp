@@ -72,17 +72,21 @@ StackEntry* pop(int requested) {
         errorf(FATAL, M_EXPECTED_FOUND, wanted, found);
         return e;  // not reached
     }
-    // A substitute keeps the handler going until the loop stops after it.
-    StackEntry* sub = push();
+    // A substitute takes the wrong entry's place and is popped like it, so
+    // the handler goes on with a consistent stack until the loop stops after
+    // it. (Pushed on top instead, the next pop of the same handler would
+    // return the substitute a second time.)
+    if (e->text != nullptr && owns_text(kind)) free(e->text);
+    e->text = nullptr;
     if (req == STACK_NUMBER) {
-        sub->kind = STACK_NUMBER;
-        sub->value = 0.0;
+        e->kind = STACK_NUMBER;
+        e->value = 0.0;
     } else {
-        sub->kind = STACK_STRING;
-        sub->text = my_strdup("");
+        e->kind = STACK_STRING;
+        e->text = my_strdup("");
     }
     errorf(ERROR, M_EXPECTED_FOUND, wanted, found);
-    return sub;
+    return e;
 }
 
 void stackdesc(int kind, char* buffer) {

@@ -29,7 +29,7 @@ inline constexpr size_t FUZZ_ALLOCATION_LIMIT = size_t{64} << 20;
 // Every allocation also costs steps, one per FUZZ_BYTES_PER_STEP bytes: a
 // loop that copies a long string each time around ends as soon as one that
 // does little, instead of running into the harness's time limit.
-inline constexpr size_t FUZZ_BYTES_PER_STEP = 4096;
+inline constexpr size_t FUZZ_BYTES_PER_STEP = 1024;
 
 // Longest text a run-time COMPILE may compile.
 inline constexpr size_t FUZZ_COMPILE_LIMIT = 65536;

@@ -26,7 +26,9 @@ cmake --build "$build" -j "$(nproc)" --target fuzz
 
 # The interpreter keeps what it compiled until exit, and so does every input
 # here: leaks are not findings (the program tests run under LeakSanitizer).
-export ASAN_OPTIONS=detect_leaks=0:allocator_may_return_null=1
+# A smaller quarantine of freed blocks than the default 256 MB keeps a child
+# that runs thousands of inputs under the memory limit.
+export ASAN_OPTIONS=detect_leaks=0:allocator_may_return_null=1:quarantine_size_mb=64
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
 # Seeds. Program texts for the front end and the interpreter; for the

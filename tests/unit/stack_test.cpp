@@ -6,6 +6,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -235,9 +236,26 @@ TEST_F(Stack, MismatchOfNumberOrStringLeavesASubstitute) {
         EXPECT_EQ(e->kind, static_cast<uint32_t>(c.requested));
         if (c.requested == STACK_NUMBER) EXPECT_EQ(e->value, 0);
         else EXPECT_STREQ(e->text, "");
-        EXPECT_EQ(depth(), 1);  // the substitute stays
-        EXPECT_EQ(top(), e);
+        EXPECT_EQ(depth(), 0);  // popped in the wrong entry's place
     }
+}
+
+// A handler that pops two operands gets two entries even when the first is
+// of the wrong kind: a substitute left on top came back as the second
+// operand too, and a concatenation then freed the text it was copying.
+TEST_F(Stack, SubstituteIsNotPoppedTwice) {
+    push_text("left");
+    StackEntry* ref = push();
+    ref->kind = STACK_STRARRAYREF;
+    ref->text = strdup("s$");
+    testing::internal::CaptureStderr();
+    StackEntry* right = pop(STACK_STRING);
+    StackEntry* left = pop(STACK_STRING);
+    testing::internal::GetCapturedStderr();
+    EXPECT_NE(left, right);
+    EXPECT_STREQ(right->text, "");
+    EXPECT_STREQ(left->text, "left");
+    EXPECT_EQ(depth(), 0);
 }
 
 TEST_F(Stack, ArrayReferenceRequestAcceptsBothKinds) {
