@@ -65,7 +65,10 @@ done
 # seconds, so that what each input keeps until exit does not add up. The
 # jobs of one session grow longer as it goes on, so a long run is cut into
 # sessions of at most a minute on the same corpus. Out-of-memory and
-# timeouts count as findings too. Prints the executions and seconds done.
+# timeouts count as findings too; the memory limit leaves room for what a
+# child's inputs keep (15-30 KB each, tens of thousands of inputs in a long
+# job), as a single input is held far below it by the allocation ceiling and
+# the steps its allocations cost. Prints the executions and seconds done.
 fuzz_target() {  # target
   local target=$1 corpus=$out/corpus/$1 seeds=() dict=() left=$seconds runs=0 took=0
   mkdir -p "$corpus" "$out/findings"
@@ -77,7 +80,7 @@ fuzz_target() {  # target
   while ((left > 0)); do
     local now=$((left < 60 ? left : 60)) code=0
     "$build/tests/fuzz/fuzz_$target" -fork=1 -ignore_crashes=0 -ignore_timeouts=0 -ignore_ooms=0 \
-      -max_total_time="$now" -timeout=10 -rss_limit_mb=2048 \
+      -max_total_time="$now" -timeout=10 -rss_limit_mb=4096 \
       -close_fd_mask=3 -artifact_prefix="$out/findings/$target-" "${dict[@]}" \
       "$corpus" "${seeds[@]}" >>"$out/$target.log" 2>&1 || code=$?
     # The last progress line: "#RUNS: cov: ... time: SECONDSs job: ...".
