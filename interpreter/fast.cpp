@@ -777,16 +777,18 @@ op_PUSHFREE: {
     NEXT();
 }
 
-#define BINARY(expression)                                        \
+// Two numbers on top become one; anything else goes to the handler slow.
+#define BINARY_OR(slow, expression)                               \
     do {                                                          \
         StackEntry* b_ = sp->below;                               \
         StackEntry* a_ = b_ ? b_->below : nullptr;                \
-        if (!IS_NUMBER(b_) || !IS_NUMBER(a_)) OUT(dblbin(pc));    \
+        if (!IS_NUMBER(b_) || !IS_NUMBER(a_)) OUT(slow);          \
         double a = a_->value, b = b_->value;                      \
         a_->value = (expression);                                 \
         sp = b_;                                                  \
         NEXT();                                                   \
     } while (0)
+#define BINARY(expression) BINARY_OR(dblbin(pc), expression)
 
 op_ADD:
     BINARY(a + b);
@@ -806,14 +808,8 @@ op_DIV: {
 op_DBLBIN:
     OUT(dblbin(pc));
 
-op_CMP: {
-    StackEntry* b_ = sp->below;
-    StackEntry* a_ = b_ ? b_->below : nullptr;
-    if (!IS_NUMBER(b_) || !IS_NUMBER(a_)) OUT(dblrelop(pc));
-    a_->value = compare(static_cast<int>(pc->type), a_->value, b_->value) ? 1.0 : 0.0;
-    sp = b_;
-    NEXT();
-}
+op_CMP:
+    BINARY_OR(dblrelop(pc), compare(static_cast<int>(pc->type), a, b) ? 1.0 : 0.0);
 
 op_NEGATE:
     OUT(negate());

@@ -41,13 +41,17 @@ static inline bool owns_text(uint32_t kind) {
            kind == STACK_LABEL || kind == STACK_GOTO;
 }
 
+static inline void release_text(StackEntry* s) {
+    if (s->text != nullptr && owns_text(s->kind)) free(s->text);
+    s->text = nullptr;
+}
+
 StackEntry* push() {
     StackEntry* s = stackhead;
     if (s->above == nullptr) s->above = new_slots(s);
     // A popped entry keeps its text until here, so handlers can read their
     // arguments after popping them.
-    if (s->text != nullptr && owns_text(s->kind)) free(s->text);
-    s->text = nullptr;
+    release_text(s);
     stackhead = s->above;
     return s;
 }
@@ -76,8 +80,7 @@ StackEntry* pop(int requested) {
     // the handler goes on with a consistent stack until the loop stops after
     // it. (Pushed on top instead, the next pop of the same handler would
     // return the substitute a second time.)
-    if (e->text != nullptr && owns_text(kind)) free(e->text);
-    e->text = nullptr;
+    release_text(e);
     if (req == STACK_NUMBER) {
         e->kind = STACK_NUMBER;
         e->value = 0.0;
