@@ -10,7 +10,7 @@
 #include "builtins/maths.h"
 #include "builtins/strings.h"
 #include "builtins/system.h"
-#include "gui/graphic.h"
+#include "gui/bridge/graphic.h"
 #include "interpreter/command.h"
 #include "interpreter/diagnostics.h"
 #include "interpreter/messages.h"

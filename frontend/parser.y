@@ -8,7 +8,7 @@
 
 #include "builtins/function.h"
 #include "frontend/frontend.h"
-#include "gui/graphic.h"
+#include "gui/bridge/graphic.h"
 #include "interpreter/array.h"
 #include "interpreter/command.h"
 #include "interpreter/diagnostics.h"

@@ -2,7 +2,7 @@
 // too unless it may use the GUI; then it runs on its own thread, and this one
 // waits and becomes the GUI thread when the program first asks for the GUI
 // (gui_run_program).
-#include "gui/gui_loader.h"
+#include "gui/bridge/gui_loader.h"
 #include "interpreter/startup.h"
 #include "io/peekpoke.h"
 

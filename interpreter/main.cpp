@@ -12,7 +12,7 @@
 
 #include "builtins/function.h"
 #include "frontend/frontend.h"
-#include "gui/gui_loader.h"
+#include "gui/bridge/gui_loader.h"
 #include "interpreter/bind.h"
 #include "interpreter/command.h"
 #include "interpreter/diagnostics.h"

@@ -2,7 +2,7 @@
 #include <cstdio>
 
 #include "builtins/function.h"
-#include "gui/graphic.h"
+#include "gui/bridge/graphic.h"
 #include "interpreter/array.h"
 #include "interpreter/bind.h"
 #include "interpreter/command.h"

@@ -14,7 +14,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "gui/gui_loader.h"
+#include "gui/bridge/gui_loader.h"
 
 inline const JiTable& ji() { return *ji_gui(); }
 

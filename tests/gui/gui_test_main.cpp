@@ -6,7 +6,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
-#include "gui/gui_loader.h"
+#include "gui/bridge/gui_loader.h"
 
 static int runTests(int, char**) { return RUN_ALL_TESTS(); }
 

@@ -7,19 +7,19 @@
 #include <string>
 #include <type_traits>
 
-#include "gui/ji.h"
+#include "gui/bridge/ji.h"
 
 namespace {
 
 enum : int {
 #define JI(ret, name, params) INDEX_##name,
-#include "gui/ji_functions.def"
+#include "gui/bridge/ji_functions.def"
 #undef JI
 };
 
 const char* const NAMES[] = {
 #define JI(ret, name, params) #name,
-#include "gui/ji_functions.def"
+#include "gui/bridge/ji_functions.def"
 #undef JI
 };
 
@@ -64,7 +64,7 @@ JiTable full_table() {
     JiTable table{};
     table.size = sizeof(JiTable);
 #define JI(ret, name, params) table.name = &Recorder<INDEX_##name, decltype(JiTable::name)>::call;
-#include "gui/ji_functions.def"
+#include "gui/bridge/ji_functions.def"
 #undef JI
     return table;
 }
@@ -89,7 +89,7 @@ EXPORTED void fake_gui_reset() {
 // Takes the wrapper of that name out of the table.
 EXPORTED void fake_gui_remove(const char* wrapper) {
 #define JI(ret, name, params) if (strcmp(wrapper, #name) == 0) g_table.name = nullptr;
-#include "gui/ji_functions.def"
+#include "gui/bridge/ji_functions.def"
 #undef JI
 }
 

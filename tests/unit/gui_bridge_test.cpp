@@ -12,7 +12,7 @@
 #include <string>
 
 #include "frontend/frontend.h"
-#include "gui/gui_loader.h"
+#include "gui/bridge/gui_loader.h"
 #include "interpreter/command.h"
 #include "interpreter/diagnostics.h"
 #include "interpreter/flow.h"

@@ -3,7 +3,7 @@
 // routine: the parameter types tell what to pop (a text for const char*, a
 // number for double, a number truncated toward zero for int), and the
 // wrapper is called with the values in the order they were written.
-#include "gui/graphic.h"
+#include "gui/bridge/graphic.h"
 
 #include <cstddef>
 #include <tuple>
@@ -12,7 +12,7 @@
 
 #include "builtins/function.h"
 #include "builtins/strings.h"
-#include "gui/gui_loader.h"
+#include "gui/bridge/gui_loader.h"
 #include "interpreter/command.h"
 #include "interpreter/diagnostics.h"
 #include "interpreter/messages.h"

@@ -4,7 +4,7 @@
 // module, and the end of the process. No Qt here: a program without GUI
 // statements never loads it.
 #pragma once
-#include "gui/ji.h"
+#include "gui/bridge/ji.h"
 
 struct Command;
 

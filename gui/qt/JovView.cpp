@@ -1,4 +1,4 @@
-#include "gui/JovView.h"
+#include "gui/qt/JovView.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -13,7 +13,9 @@
 #include <mutex>
 #include <vector>
 
-#include "gui/JovWindow.h"
+#include "gui/qt/JovInterface.h"
+#include "gui/qt/JovWindow.h"
+#include "gui/qt/ji_module.h"
 
 namespace {
 
@@ -97,25 +99,40 @@ void JovView::paintEvent(QPaintEvent* event) {
     m_drawing.paint(painter, event->rect());
 }
 
-void JovView::setResizingRule(QWidget* child, int rule) {
+void JovView::setResizingRule(QWidget* child, int rule) { SetResizingRule(this, child, rule); }
+
+void JovView::SetResizingRule(QWidget* container, QWidget* child, int rule) {
     if (rule < 0) {
         child->setProperty("jovRule", QVariant());
         return;
     }
     child->setProperty("jovRule", rule);
     child->setProperty("jovBaseFrame", child->geometry());
-    child->setProperty("jovBaseSize", size());
+    child->setProperty("jovBaseSize", container->size());
+}
+
+void JovView::place(QWidget* child, const QRect& frame, int defaultRule) {
+    child->setParent(this);
+    child->setGeometry(frame);
+    const int layout = m_window ? m_window->layoutRule() : -1;
+    setResizingRule(child, layout != -1 ? layout : defaultRule);
+    child->show();
 }
 
 void JovView::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    for (QObject* object : children()) {
+    ApplyResizingRules(this);
+}
+
+void JovView::ApplyResizingRules(QWidget* container) {
+    const int width = container->width(), height = container->height();
+    for (QObject* object : container->children()) {
         auto* child = qobject_cast<QWidget*>(object);
         if (!child || !child->property("jovRule").isValid()) continue;
         int rule = child->property("jovRule").toInt();
         QRect base = child->property("jovBaseFrame").toRect();
         QSize baseSize = child->property("jovBaseSize").toSize();
-        int dw = width() - baseSize.width(), dh = height() - baseSize.height();
+        int dw = width - baseSize.width(), dh = height - baseSize.height();
         double left = base.x() + edgeShift(rule, 8, dw);
         double right = base.x() + base.width() + edgeShift(rule, 0, dw);
         double top = base.y() + edgeShift(rule, 12, dh);
@@ -262,3 +279,12 @@ void JovView::dropEvent(QDropEvent* event) {
     m_window->setDropReports(std::move(reports));
     event->acceptProposedAction();
 }
+
+// ---- VIEW DROPZONE
+
+void JovInterface::DropZone(const char* view) {
+    JovView* v = RegisteredView(view);
+    OnGui([&] { v->setDropZone(true); });
+}
+
+void ji_DropZone(const char* view) { JovInterface::forView(view)->DropZone(view); }

@@ -1,4 +1,4 @@
-#include "gui/JovList.h"
+#include "gui/qt/JovList.h"
 
 #include <algorithm>
 

@@ -12,14 +12,14 @@
 #include <string>
 #include <vector>
 
-#include "gui/JovDrawing.h"
-#include "gui/JovImage.h"
-#include "gui/JovInterface.h"
-#include "gui/JovLocale.h"
-#include "gui/JovMessages.h"
-#include "gui/JovOptions.h"
-#include "gui/JovView.h"
-#include "gui/ji_module.h"
+#include "gui/qt/JovDrawing.h"
+#include "gui/qt/JovImage.h"
+#include "gui/qt/JovInterface.h"
+#include "gui/qt/JovLocale.h"
+#include "gui/qt/JovMessages.h"
+#include "gui/qt/JovOptions.h"
+#include "gui/qt/JovView.h"
+#include "gui/qt/ji_module.h"
 
 namespace {
 

@@ -1,10 +1,13 @@
-#include "gui/JovLocale.h"
+#include "gui/qt/JovLocale.h"
 
 #include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <string_view>
+
+#include "gui/qt/JovInterface.h"
+#include "gui/qt/ji_module.h"
 
 JovLocale& JovLocale::instance() {
     static JovLocale* locale = new JovLocale;  // lives to the end of the process
@@ -159,4 +162,19 @@ void JovLocale::LoadLanguageFile(const char* path) {
         }
     }
     commit();
+}
+
+// ---- the localisation statements
+
+void JovInterface::SetLocalize(const char* file) {
+    JovLocale::instance().SetLocalize();
+    JovLocale::instance().LoadLanguageFile(file);
+}
+
+void ji_SetLocalize() { JovLocale::instance().SetLocalize(); }
+void ji_SetLocalize2(const char* file) { JovInterface::SetLocalize(file); }
+const char* ji_Translate(const char* text) {
+    static std::string buffer;
+    buffer = JovLocale::instance().TranslateParts(text);
+    return buffer.c_str();
 }

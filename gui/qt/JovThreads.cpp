@@ -1,4 +1,4 @@
-#include "gui/JovThreads.h"
+#include "gui/qt/JovThreads.h"
 
 #include <algorithm>
 #include <csignal>

@@ -32,7 +32,7 @@ struct JiTable {
     // runs the event loop and returns the program's exit code.
     int (*run_application)(int argc, char** argv);
 #define JI(ret, name, params) ret(*name) params;
-#include "gui/ji_functions.def"
+#include "gui/bridge/ji_functions.def"
 #undef JI
 };
 

@@ -13,7 +13,7 @@
 #include <QWidget>
 #include <string>
 
-#include "gui/JovDrawing.h"
+#include "gui/qt/JovDrawing.h"
 
 class JovWindow;
 
@@ -49,6 +49,21 @@ public:
     // right, 5 centre of this view). The child keeps its current frame as
     // the frame for this view's current size. -1 leaves the child alone.
     void setResizingRule(QWidget* child, int rule);
+    // The same for a child of any container widget (box, tab page, split
+    // pane, stack page); the container calls ApplyResizingRules from its
+    // resizeEvent. No Qt layout ever moves the program's widgets.
+    static void SetResizingRule(QWidget* container, QWidget* child, int rule);
+    static void ApplyResizingRules(QWidget* container);
+    // The rules the creation statements give when the window's LAYOUT is
+    // "standard" (-1).
+    static constexpr int FOLLOW_ALL = 0x1234;
+    static constexpr int FOLLOW_LEFT_TOP = 0x1212;
+    static constexpr int FOLLOW_RIGHT_BOTTOM = 0x3434;
+    static constexpr int FOLLOW_LEFT_RIGHT_TOP = 0x1214;
+    // Every creation statement (GUI thread): child becomes a child of this
+    // view at frame (this view's coordinates), shown, following the window's
+    // LAYOUT rule, or defaultRule when that is "standard".
+    void place(QWidget* child, const QRect& frame, int defaultRule);
 
     // The key text of a key press: the prefixes and the name of a special
     // key, or the key's own bytes (UTF-8); "" for a key that has neither.

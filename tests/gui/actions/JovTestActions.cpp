@@ -1,19 +1,21 @@
-#include "gui/JovTestActions.h"
+#include "tests/gui/actions/JovTestActions.h"
 
 #include <QApplication>
 #include <QDropEvent>
 #include <QKeySequence>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QWheelEvent>
 #include <QMimeData>
 #include <QTest>
 #include <QUrl>
 #include <QWidget>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <mutex>
 
-#include "gui/JovInterface.h"
-#include "gui/JovWindow.h"
 
 namespace {
 
@@ -27,38 +29,76 @@ Qt::MouseButton buttonNamed(const QString& word) {
 
 }  // namespace
 
-void JovTestActions::StartFromEnvironment(const std::string& programFile, QObject* parent) {
+extern "C" __attribute__((visibility("default"))) void jov_test_actions_start(const char* programFile,
+                                                                           std::mutex* collecting) {
     const char* value = getenv("JOV_TEST_ACTIONS");
     if (!value || !*value) return;
     std::string path = value;
+    const std::string program = programFile ? programFile : "";
     if (path == "beside") {
-        size_t dot = programFile.rfind('.');
-        size_t slash = programFile.rfind('/');
-        path = (dot != std::string::npos && (slash == std::string::npos || dot > slash) ? programFile.substr(0, dot)
-                                                                                        : programFile) +
+        size_t dot = program.rfind('.');
+        size_t slash = program.rfind('/');
+        path = (dot != std::string::npos && (slash == std::string::npos || dot > slash) ? program.substr(0, dot)
+                                                                                        : program) +
                ".actions";
     }
     std::ifstream in(path);
     if (!in) return;  // a case without a script
     std::vector<std::string> lines;
     for (std::string line; std::getline(in, line);) lines.push_back(line);
-    new JovTestActions(std::move(lines), parent);
+    new JovTestActions(std::move(lines), collecting, qApp);
 }
 
-JovTestActions::JovTestActions(std::vector<std::string> lines, QObject* parent)
-    : QObject(parent), m_lines(std::move(lines)) {
+JovTestActions::JovTestActions(std::vector<std::string> lines, std::mutex* collecting, QObject* parent)
+    : QObject(parent), m_lines(std::move(lines)), m_collecting(collecting) {
     connect(&m_timer, &QTimer::timeout, this, &JovTestActions::Step);
     m_timer.start(5);
 }
 
+// The program's windows in opening order (each carries its number).
 QWidget* JovTestActions::WidgetNamed(const QString& id) {
-    if (JovInterface* app = JovInterface::running()) {
-        for (JovWindow* window : app->Windows()) {
-            if (window->mainView()->objectName() == id) return window->mainView();
-            if (auto* found = window->findChild<QWidget*>(id)) return found;
-        }
+    QList<QWidget*> windows;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (top->property("jovOrder").isValid()) windows.append(top);
+    }
+    std::sort(windows.begin(), windows.end(), [](QWidget* a, QWidget* b) {
+        return a->property("jovOrder").toLongLong() < b->property("jovOrder").toLongLong();
+    });
+    for (QWidget* window : windows) {
+        if (auto* found = window->findChild<QWidget*>(id)) return found;
     }
     return nullptr;
+}
+
+std::pair<QWidget*, QPoint> JovTestActions::Under(QWidget* widget, QPoint at) {
+    QWidget* inner = widget->childAt(at);
+    if (!inner) return {widget, at};
+    return {inner, inner->mapFrom(widget, at)};
+}
+
+void JovTestActions::Click(QWidget* widget, QPoint at, Qt::MouseButton button, bool twice) {
+    auto [target, point] = Under(widget, at);
+    QTest::mouseClick(target, button, {}, point);
+    if (twice) QTest::mouseDClick(target, button, {}, point);
+}
+
+void JovTestActions::Popup(const QString& text) {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!menu) {
+        Fail("no pop-up menu is open");
+        return;
+    }
+    if (text.isEmpty()) {
+        QTest::keyClick(menu, Qt::Key_Escape);
+        return;
+    }
+    for (QAction* action : menu->actions()) {
+        if (action->text() == text) {
+            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+            return;
+        }
+    }
+    Fail("no item " + text.toStdString() + " in the pop-up menu");
 }
 
 void JovTestActions::Fail(const std::string& why) {
@@ -75,7 +115,10 @@ QStringList JovTestActions::Words(size_t line) const {
 }
 
 bool JovTestActions::Ready(const QStringList& words) {
-    if (words.value(0) == "quit") return true;
+    const QString action = words.value(0);
+    if (action == "quit") return true;
+    if (action == "popup") return qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr;
+    if ((action == "key" || action == "type") && words.value(1) == "-") return QApplication::focusWidget() != nullptr;
     QWidget* widget = WidgetNamed(words.value(1));
     return widget && widget->isVisible();
 }
@@ -112,9 +155,8 @@ void JovTestActions::Step() {
         return;  // try again at the next tick
     }
     {
-        JovInterface* app = JovInterface::running();
         std::unique_lock<std::mutex> hold;
-        if (app && group.size() > 1) hold = std::unique_lock<std::mutex>(app->CollectLock());
+        if (m_collecting && group.size() > 1) hold = std::unique_lock<std::mutex>(*m_collecting);
         for (const QStringList& words : group) {
             Perform(words);
             if (!m_timer.isActive()) return;  // failed
@@ -132,7 +174,11 @@ bool JovTestActions::Perform(const QStringList& words) {
         QCoreApplication::sendEvent(qApp, &quit);
         return true;
     }
-    QWidget* widget = WidgetNamed(words.value(1));
+    if (action == "popup") {
+        Popup(words.mid(1).join(' '));
+        return true;
+    }
+    QWidget* widget = words.value(1) == "-" ? QApplication::focusWidget() : WidgetNamed(words.value(1));
     if (!widget || !widget->isVisible()) return false;
     auto number = [&](int i, int fallback) {
         bool ok = false;
@@ -142,13 +188,38 @@ bool JovTestActions::Perform(const QStringList& words) {
     const QPoint at(number(2, widget->width() / 2), number(3, widget->height() / 2));
     if (action == "wait") {
     } else if (action == "click") {
-        QTest::mouseClick(widget, buttonNamed(words.value(words.size() > 4 ? 4 : 2)), {}, at);
+        Click(widget, at, buttonNamed(words.value(words.size() > 4 ? 4 : 2)), false);
+    } else if (action == "doubleclick") {
+        Click(widget, at, Qt::LeftButton, true);
     } else if (action == "press") {
-        QTest::mousePress(widget, buttonNamed(words.value(4)), {}, at);
+        auto [target, point] = Under(widget, at);
+        QTest::mousePress(target, buttonNamed(words.value(4)), {}, point);
     } else if (action == "release") {
-        QTest::mouseRelease(widget, buttonNamed(words.value(4)), {}, at);
+        auto [target, point] = Under(widget, at);
+        QTest::mouseRelease(target, buttonNamed(words.value(4)), {}, point);
     } else if (action == "move") {
-        QTest::mouseMove(widget, at);
+        auto [target, point] = Under(widget, at);
+        QTest::mouseMove(target, point);
+    } else if (action == "drag") {
+        // The widget pressed keeps the mouse until the release, as a real drag.
+        auto [target, from] = Under(widget, at);
+        const QPoint to = target->mapFrom(widget, QPoint(number(4, 0), number(5, 0)));
+        QTest::mousePress(target, Qt::LeftButton, {}, from);
+        const QPoint step = (to - from) / 4;
+        for (int i = 1; i <= 4; ++i) {
+            const QPoint p = i == 4 ? to : from + step * i;
+            QMouseEvent moved(QEvent::MouseMove, QPointF(p), QPointF(target->mapToGlobal(p)), Qt::NoButton,
+                              Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(target, &moved);
+        }
+        QTest::mouseRelease(target, Qt::LeftButton, {}, to);
+    } else if (action == "wheel") {
+        const QPoint point(number(3, widget->width() / 2), number(4, widget->height() / 2));
+        auto [target, inner] = Under(widget, point);
+        const int steps = number(2, 0);
+        QWheelEvent wheel(QPointF(inner), QPointF(target->mapToGlobal(inner)), QPoint(), QPoint(0, 120 * steps),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(target, &wheel);
     } else if (action == "focus") {
         widget->window()->activateWindow();
         widget->setFocus();

@@ -4,11 +4,11 @@
 // a definition with other parameters does not compile, and an entry that no
 // source defines is null in the table the core receives.
 #pragma once
-#include "gui/ji.h"
+#include "gui/bridge/ji.h"
 
 extern "C" {
 #define JI(ret, name, params) __attribute__((weak, visibility("hidden"))) ret name params;
-#include "gui/ji_functions.def"
+#include "gui/bridge/ji_functions.def"
 #undef JI
 }
 

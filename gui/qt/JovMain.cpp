@@ -1,4 +1,4 @@
-#include "gui/JovMain.h"
+#include "gui/qt/JovMain.h"
 
 #include <QtGlobal>
 #include <QString>
@@ -6,12 +6,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dlfcn.h>
 #include <fstream>
 #include <string>
 
-#include "gui/JovInterface.h"
-#include "gui/JovTestActions.h"
-#include "gui/ji_module.h"
+#include "gui/qt/JovInterface.h"
+#include "gui/qt/ji_module.h"
 
 namespace {
 
@@ -41,6 +41,32 @@ void messageHandler(QtMsgType type, const QMessageLogContext& context, const QSt
     }
 }
 
+// The tests' scripted input (JOV_TEST_ACTIONS): a module of the test tree,
+// never part of what users run. It is looked for where JOV_TEST_ACTIONS_MODULE
+// says, else beside this module (the build tree).
+void startTestActions(const std::string& program, JovInterface* app) {
+    if (!getenv("JOV_TEST_ACTIONS")) return;
+    std::string path;
+    if (const char* given = getenv("JOV_TEST_ACTIONS_MODULE"); given && *given) {
+        path = given;
+    } else {
+        Dl_info self{};
+        if (dladdr(reinterpret_cast<void*>(&startTestActions), &self) && self.dli_fname) {
+            path = self.dli_fname;
+            size_t slash = path.rfind('/');
+            path = (slash == std::string::npos ? std::string(".") : path.substr(0, slash)) + "/libjovtestactions.so";
+        }
+    }
+    using Start = void (*)(const char*, std::mutex*);
+    void* module = path.empty() ? nullptr : dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    auto start = module ? reinterpret_cast<Start>(dlsym(module, "jov_test_actions_start")) : nullptr;
+    if (!start) {
+        fprintf(stderr, "jov test actions: cannot load %s\n", path.c_str());
+        return;
+    }
+    start(program.c_str(), &app->CollectLock());
+}
+
 int runApplication(int argc, char** argv) {
     qInstallMessageHandler(messageHandler);
     const std::string signature = readSignature(argc, argv);
@@ -56,7 +82,7 @@ int runApplication(int argc, char** argv) {
     auto* app = new JovInterface(qtArgc, qtArgv, signature);
     g_starting = false;
     setlocale(LC_ALL, locale.c_str());
-    JovTestActions::StartFromEnvironment(programFile(argc, argv), app);
+    startTestActions(programFile(argc, argv), app);
     g_host->application_ready(nullptr);
     app->exec();
     int code = JovInterface::GetErrorCode();
@@ -104,7 +130,7 @@ const JiTable TABLE = {
     sizeof(JiTable),
     runApplication,
 #define JI(ret, name, params) name,
-#include "gui/ji_functions.def"
+#include "gui/bridge/ji_functions.def"
 #undef JI
 };
 

@@ -1,5 +1,5 @@
 // Process structure and module loading; see gui_loader.h.
-#include "gui/gui_loader.h"
+#include "gui/bridge/gui_loader.h"
 
 #include <cctype>
 #include <climits>
@@ -17,7 +17,7 @@
 
 #include "builtins/function.h"
 #include "frontend/frontend.h"
-#include "gui/graphic.h"
+#include "gui/bridge/graphic.h"
 #include "interpreter/command.h"
 #include "interpreter/diagnostics.h"
 #include "interpreter/messages.h"

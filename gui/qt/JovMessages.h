@@ -14,3 +14,18 @@
 
 // Kind words of Error(name, kind).
 #define JM_KIND_VIEW      "VIEW"
+
+// ---- containers
+
+// ---- controls
+
+// ---- menus
+
+// ---- list and drop boxes
+
+// ---- tree and column boxes
+
+// ---- text editor
+
+// ---- dialogs and services
+

@@ -61,7 +61,7 @@ public:
     QSize maximumLimits() const { return m_maximum; }
     // Sizes are kept within 0 .. LARGEST: a window larger than any display
     // would only cost a backing store of gigabytes.
-    static constexpr int LARGEST = 16384;
+    static constexpr int LARGEST = 16384;  // JOV_LARGEST of JovGeometry.h
     void setSizeLimits(QSize minimum, QSize maximum);
     // WINDOW SET "ResizeTo": within the size limits, also when a flag fixes
     // the width or height for the user.

@@ -1,4 +1,4 @@
-#include "gui/JovImage.h"
+#include "gui/qt/JovImage.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -11,7 +11,7 @@
 #include <cstring>
 #include <cmath>
 
-#include "gui/JovInterface.h"
+#include "gui/qt/JovInterface.h"
 
 namespace JovImage {
 

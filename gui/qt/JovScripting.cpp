@@ -1,4 +1,4 @@
-#include "gui/JovScripting.h"
+#include "gui/qt/JovScripting.h"
 
 #include <QCryptographicHash>
 #include <QLocalServer>

@@ -1,4 +1,4 @@
-#include "gui/JovDrawing.h"
+#include "gui/qt/JovDrawing.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

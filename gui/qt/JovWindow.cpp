@@ -1,199 +1,163 @@
-#include "gui/JovInterface.h"
+#include "gui/qt/JovWindow.h"
 
+#include <QCloseEvent>
 #include <QFontInfo>
-#include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
+#include <QResizeEvent>
 #include <algorithm>
-#include <atomic>
-#include <chrono>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
-#include <thread>
-#include <unistd.h>
 
-#include "gui/JovList.h"
-#include "gui/JovLocale.h"
-#include "gui/JovMessages.h"
-#include "gui/JovOptions.h"
-#include "gui/JovScripting.h"
-#include "gui/JovThreads.h"
-#include "gui/JovView.h"
-#include "gui/JovWindow.h"
-#include "gui/ji_module.h"
-
-JovInterface* JovInterface::s_instance = nullptr;
-int JovInterface::s_errorCode = 0;
-int JovInterface::s_currentLine = -1;
-std::string JovInterface::s_currentFile;
-std::string JovInterface::s_mainFileName;
-JovInterface::DrawingDefaults JovInterface::s_drawing;
+#include "gui/qt/JovView.h"
+#include "gui/qt/JovGeometry.h"
+#include "gui/qt/JovInterface.h"
+#include "gui/qt/JovList.h"
+#include "gui/qt/JovLocale.h"
+#include "gui/qt/JovMessages.h"
+#include "gui/qt/JovOptions.h"
+#include "gui/qt/ji_module.h"
 
 namespace {
 
-// MESSAGE$ returns at most this many characters; what does not fit stays
-// queued for the next call.
-constexpr size_t MESSAGE_LIMIT = 32767;
-// Pacing of the polling functions: a program that polls in a tight loop
-// still leaves the processor alone.
-constexpr auto MESSAGE_PACE = std::chrono::milliseconds(80);
-constexpr auto MOUSE_PACE = std::chrono::milliseconds(20);
-
-// A program's number as pixels, toward zero, kept within what Qt's integer
-// geometry can add up without overflowing; NaN gives 0.
-int pixels(double x) {
-    if (!(x == x)) return 0;
-    return static_cast<int>(std::clamp(x, -1000000.0, 1000000.0));
+QSize bounded(QSize size) {
+    return size.expandedTo(QSize(0, 0)).boundedTo(QSize(JovWindow::LARGEST, JovWindow::LARGEST));
 }
 
 }  // namespace
 
-JovInterface::JovInterface(int& argc, char** argv, const std::string& signature)
-    : QApplication(argc, argv), m_signature(signature), m_views(new JovList) {
-    // Closing the last window is the program's business, not the end.
-    setQuitOnLastWindowClosed(false);
-    m_scripting = new JovScripting(
-        signature, [this](std::string text) { AddScriptingText("_Scripting:" + text + "|"); }, this);
-    s_instance = this;
+JovWindow::JovWindow(const QRectF& frame, const QString& title, const char* id)
+    : QWidget(nullptr), m_id(id ? id : "") {
+    // Opening order, for tools that look at the top-level widgets.
+    static qlonglong opened = 0;
+    setProperty("jovOrder", ++opened);
+    setWindowTitle(title);
+    QRect content(jovCoordinate(frame.left()), jovCoordinate(frame.top()), jovExtent(frame.width()), jovExtent(frame.height()));
+    content.setSize(content.size().expandedTo(m_minimum).boundedTo(m_maximum));
+    m_mainView = new JovView(QRect(QPoint(0, 0), content.size()), id, this, this);
+    applyWindowSettings();
+    applySizeLimits();
+    setGeometry(content);
+    m_mainView->setFocus();
 }
 
-JovInterface::~JovInterface() {
-    s_instance = nullptr;
-    closeAllWindows();
-    delete m_views;
+JovWindow::~JovWindow() {
+    // The views lock this window while they go (focus leaves them): delete
+    // them while this is still a JovWindow, not in QWidget's destructor.
+    delete m_mainView;
+    m_mainView = nullptr;
 }
 
-JovInterface* JovInterface::instance() {
-    if (!s_instance) jiHost()->start_application();
-    return s_instance;
+void JovWindow::queueEvent(std::string text) {
+    std::lock_guard<std::mutex> hold(m_lock);
+    m_events.push_back(std::move(text));
 }
 
-JovInterface* JovInterface::forView(const char* view) {
-    if (!s_instance) Error(view, JM_KIND_VIEW);
-    return s_instance;
+void JovWindow::setDropReports(std::vector<std::string> reports) {
+    std::lock_guard<std::mutex> hold(m_lock);
+    m_drops = std::move(reports);
 }
 
-// ---- the application object
-
-const char* JovInterface::GetApplicationDirectory() {
-    static std::string directory = [] {
-        char self[4096];
-        ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-        if (n <= 0) return std::string();
-        std::string path(self, static_cast<size_t>(n));
-        size_t slash = path.rfind('/');
-        return slash == std::string::npos ? std::string() : path.substr(0, slash ? slash : 1);
-    }();
-    return directory.c_str();
-}
-
-void JovInterface::SetMainFileName(const char* name) { s_mainFileName = name ? name : ""; }
-
-void JovInterface::SetCurrentLineNumber(int line, const char* library) {
-    s_currentLine = line;
-    if (library && std::string(library) == "main") s_currentFile = s_mainFileName;
-    else s_currentFile = library ? library : "";
-}
-
-void JovInterface::KillThread(int code) {
-    s_errorCode = code;
-    JovInterface* app = s_instance;
-    if (!app) {
-        fflush(nullptr);
-        std::exit(code);  // not QCoreApplication::exit, which this class inherits
+bool JovWindow::takeMessages(std::string& out, size_t limit) {
+    std::lock_guard<std::mutex> hold(m_lock);
+    // An event too long for any result still comes, alone: nothing is lost.
+    auto fits = [&](const std::string& event) { return out.empty() || out.size() + event.size() <= limit; };
+    while (!m_events.empty()) {
+        if (!fits(m_events.front())) return false;
+        out += m_events.front();
+        m_events.pop_front();
     }
-    if (QThread::currentThread() == app->thread()) {
-        // Not the interpreter thread: nothing may wait for the event loop here.
-        fflush(nullptr);
-        _exit(code);
+    size_t taken = 0;
+    while (taken < m_drops.size() && fits(m_drops[taken])) out += m_drops[taken++];
+    m_drops.erase(m_drops.begin(), m_drops.begin() + static_cast<long>(taken));
+    return m_drops.empty();
+}
+
+void JovWindow::setFlags(unsigned flags) {
+    m_flags = flags;
+    applyWindowSettings();
+    applySizeLimits();
+}
+
+void JovWindow::setLook(Look look) {
+    m_look = look;
+    applyWindowSettings();
+}
+
+void JovWindow::setFeel(Feel feel) {
+    m_feel = feel;
+    applyWindowSettings();
+}
+
+void JovWindow::setSizeLimits(QSize minimum, QSize maximum) {
+    m_minimum = bounded(minimum);
+    m_maximum = bounded(maximum);
+    applySizeLimits();
+}
+
+void JovWindow::resizeContent(QSize size) {
+    // The fixed-size flags stop the user, not the program.
+    setMinimumSize(m_minimum);
+    setMaximumSize(m_maximum.expandedTo(m_minimum));
+    resize(bounded(size));
+    applySizeLimits();
+}
+
+// Look, feel and the button flags become one set of Qt window flags. What
+// Qt cannot express on Linux is kept as a setting only: not-movable,
+// accept-first-click and no-workspace-activation.
+void JovWindow::applyWindowSettings() {
+    Qt::WindowFlags f;
+    bool decorated = true;
+    switch (m_look) {
+        case Look::Titled:
+        case Look::Document: f = Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint; break;
+        case Look::Floating: f = Qt::Tool | Qt::WindowTitleHint | Qt::WindowSystemMenuHint; break;
+        case Look::Modal: f = Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint; break;
+        case Look::Bordered: f = Qt::Window; decorated = false; break;
+        case Look::NoBorder: f = Qt::Window | Qt::FramelessWindowHint; decorated = false; break;
     }
-    static std::atomic<bool> ending{false};
-    if (!ending.exchange(true)) {
-        app->OnGui([app] { app->closeAllWindows(); });
-        std::this_thread::sleep_for(std::chrono::milliseconds(15));
-        QMetaObject::invokeMethod(app, [code] { QCoreApplication::exit(code); }, Qt::QueuedConnection);
+    f |= Qt::CustomizeWindowHint;
+    if (decorated) {
+        if (!(m_flags & NotClosable)) f |= Qt::WindowCloseButtonHint;
+        if (!(m_flags & NotZoomable)) f |= Qt::WindowMaximizeButtonHint;
+        if (!(m_flags & NotMinimizable)) f |= Qt::WindowMinimizeButtonHint;
     }
-    // The main thread leaves the event loop and ends the process with code.
-    for (;;) pause();
+    if (m_feel == Feel::FloatingApp) f = (f & ~Qt::WindowType_Mask) | Qt::Tool;
+    if (m_feel == Feel::FloatingAll) f |= Qt::WindowStaysOnTopHint;
+
+    bool visible = isVisible();
+    setWindowFlags(f);  // hides the window
+    // Linux has no modality across applications: modal-all is modal to ours.
+    setWindowModality(m_feel == Feel::ModalApp || m_feel == Feel::ModalAll ? Qt::ApplicationModal : Qt::NonModal);
+    if (visible) show();
 }
 
-namespace {
-
-[[noreturn]] void report(const std::string& line) {
-    if (const JiHost* host = jiHost(); host && host->leave_terminal) host->leave_terminal();
-    fflush(stdout);
-    fputs(line.c_str(), stderr);
-    fputs(JM_STOPPED, stderr);
-    fflush(stderr);
-    JovInterface::KillThread(-1);
-}
-
-// printf into a string of the length needed: names may be of any length.
-template <class... A>
-std::string format(const char* pattern, A... args) {
-    int size = snprintf(nullptr, 0, pattern, args...);
-    std::string out(static_cast<size_t>(size > 0 ? size : 0), '\0');
-    snprintf(out.data(), out.size() + 1, pattern, args...);
-    return out;
-}
-
-}  // namespace
-
-void JovInterface::Error(const char* name, const char* type) {
-    report(format(JM_ERROR_TYPE, s_currentFile.c_str(), s_currentLine, name ? name : "", type ? type : ""));
-}
-
-void JovInterface::ErrorGen(const char* message) {
-    report(format(JM_ERROR_GENERAL, s_currentFile.c_str(), s_currentLine, message ? message : ""));
-}
-
-// ---- lookups
-
-JovView* JovInterface::RegisteredView(const char* name) {
-    auto* view = dynamic_cast<JovView*>(m_views->GetView(name));
-    if (!view) Error(name, JM_KIND_VIEW);
-    if (!view->jovWindow()) ErrorGen(JM_UNABLE_TO_LOCK);
-    return view;
-}
-
-QWidget* JovInterface::FindByName(QWidget* root, const char* id) {
-    const QByteArray wanted(id ? id : "");
-    for (QObject* object : root->children()) {
-        auto* child = qobject_cast<QWidget*>(object);
-        if (!child) continue;
-        if (child->objectName().toUtf8() == wanted) return child;
-        if (QWidget* found = FindByName(child, id)) return found;
+void JovWindow::applySizeLimits() {
+    QSize minimum = m_minimum;
+    QSize maximum = m_maximum;
+    if (m_flags & NotHResizable) {
+        minimum.setWidth(width());
+        maximum.setWidth(width());
     }
-    return nullptr;
-}
-
-void JovInterface::RemoveView(QWidget* child) {
-    // Everything registered inside child goes with it, whatever its name:
-    // an entry left behind would name a deleted view.
-    QList<QWidget*> inside = child->findChildren<QWidget*>();
-    inside.prepend(child);
-    for (QWidget* w : inside) {
-        m_views->Forget(w);
-        if (auto* view = qobject_cast<JovView*>(w)) view->clearDrawing();
-        if (auto* menu = qobject_cast<QMenu*>(w)) menu->hide();
-        if (auto* bar = qobject_cast<QMenuBar*>(w)) bar->hide();
+    if (m_flags & NotVResizable) {
+        minimum.setHeight(height());
+        maximum.setHeight(height());
     }
-    child->setParent(nullptr);
-    delete child;
+    setMinimumSize(minimum);
+    setMaximumSize(maximum.expandedTo(minimum));
 }
 
-void JovInterface::closeAllWindows() {
-    std::vector<JovWindow*> windows;
-    windows.swap(m_windows);
-    for (JovWindow* w : windows) {
-        m_views->Forget(w->mainView());
-        delete w;
-    }
-    m_views->DelAll();
+void JovWindow::closeEvent(QCloseEvent* event) {
+    event->ignore();
+    queueEvent(m_id + ":_QuitRequested|");
 }
 
-// ---- windows
+void JovWindow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (m_mainView) m_mainView->setGeometry(rect());
+}
+
+// ---- the window statements of the application object
 
 void JovInterface::OpenWindow(const QRectF& frame, const char* id, const char* title) {
     const QString caption = QString::fromUtf8(title ? title : "");
@@ -332,7 +296,7 @@ void JovInterface::WindowSet(const char* option, double x, double y, const char*
     };
     auto opt = jovFindOption(option, options);
     if (!opt) ErrorGen(JM_UNKNOWN_OPTION);
-    const QSize size(pixels(x), pixels(y));
+    const QSize size(jovPixels(x), jovPixels(y));
     OnGui([&] {
         switch (*opt) {
             case Opt::ResizeTo: window->resizeContent(size); break;
@@ -433,127 +397,7 @@ int JovInterface::TabHeight() {
     return result;
 }
 
-// ---- events
-
-const char* JovInterface::GetMessageString() {
-    std::this_thread::sleep_for(MESSAGE_PACE);
-    // Nothing below waits for the GUI thread: the test hook's "together"
-    // holds this lock on the GUI thread (a hop from here would deadlock).
-    std::lock_guard<std::mutex> collecting(m_collecting);
-    std::string out;
-    bool complete = true;
-    {
-        std::lock_guard<std::mutex> hold(m_appLock);
-        if (m_quitRequested) {
-            out += "_QuitRequested|";
-            m_quitRequested = false;
-        }
-        while (!m_scriptingTexts.empty()) {
-            const std::string& text = m_scriptingTexts.front();
-            if (!out.empty() && out.size() + text.size() > MESSAGE_LIMIT) {
-                complete = false;
-                break;
-            }
-            out += text;
-            m_scriptingTexts.pop_front();
-        }
-    }
-    // What does not fit stays queued, and nothing after it is taken, so the
-    // order of the sources holds across calls.
-    for (size_t i = 0; complete && i < m_windows.size(); ++i) complete = m_windows[i]->takeMessages(out, MESSAGE_LIMIT);
-    m_messageBuffer = std::move(out);
-    return m_messageBuffer.c_str();
-}
-
-const char* JovInterface::GetMouseMessages(const char* view) {
-    std::this_thread::sleep_for(MOUSE_PACE);
-    JovView* v = RegisteredView(view);
-    JovView::MouseState m;
-    {
-        std::lock_guard<std::mutex> hold(v->jovWindow()->lock());
-        m = v->mouseState();
-    }
-    char text[64];
-    snprintf(text, sizeof text, "%d:%d:%d:%d:%d", m.x, m.y, m.primary, m.tertiary, m.secondary);
-    m_mouseBuffer = text;
-    return m_mouseBuffer.c_str();
-}
-
-const char* JovInterface::KeyboardMessages(const char* view) {
-    std::this_thread::sleep_for(MOUSE_PACE);
-    JovView* v = RegisteredView(view);
-    std::lock_guard<std::mutex> hold(v->jovWindow()->lock());
-    m_keyBuffer = v->keyText();
-    return m_keyBuffer.c_str();
-}
-
-int JovInterface::IsMouseIn(const char* view) {
-    std::this_thread::sleep_for(MOUSE_PACE);
-    JovView* v = RegisteredView(view);
-    std::lock_guard<std::mutex> hold(v->jovWindow()->lock());
-    return v->mouseState().outside ? 0 : 1;
-}
-
-int JovInterface::MessageSend(const char* signature, const char* text) { return JovScripting::Send(signature, text); }
-
-namespace {
-
-enum class ThreadMode { Thread, Team };
-const OptionWord<ThreadMode> THREAD_MODES[] = {{"threadid", ThreadMode::Thread}, {"teamid", ThreadMode::Team}};
-
-}  // namespace
-
-int JovInterface::ThreadGet(const char* option, const char* name) {
-    auto mode = jovFindOption(option, THREAD_MODES);
-    if (!mode) ErrorGen(JM_UNKNOWN_OPTION_CAPITAL);
-    return *mode == ThreadMode::Thread ? JovThreads::ThreadByName(name) : JovThreads::TeamByCommandLine(name);
-}
-
-int JovInterface::ThreadKill(const char* option, int id) {
-    auto mode = jovFindOption(option, THREAD_MODES);
-    if (!mode) ErrorGen(JM_UNKNOWN_OPTION_CAPITAL);
-    return *mode == ThreadMode::Thread ? JovThreads::KillThread(id) : JovThreads::KillTeam(id);
-}
-
-void JovInterface::DropZone(const char* view) {
-    JovView* v = RegisteredView(view);
-    OnGui([&] { v->setDropZone(true); });
-}
-
-bool JovInterface::QuitRequested() {
-    std::lock_guard<std::mutex> hold(m_appLock);
-    m_quitRequested = true;
-    return false;
-}
-
-void JovInterface::AddScriptingText(std::string text) {
-    std::lock_guard<std::mutex> hold(m_appLock);
-    m_scriptingTexts.push_back(std::move(text));
-}
-
-bool JovInterface::event(QEvent* event) {
-    if (event->type() == QEvent::Quit) {
-        QuitRequested();
-        return true;
-    }
-    return QApplication::event(event);
-}
-
-// ---- localisation
-
-void JovInterface::SetLocalize(const char* file) {
-    JovLocale::instance().SetLocalize();
-    JovLocale::instance().LoadLanguageFile(file);
-}
-
-// ---- the ji_ wrappers of this object's statements and functions
-
-void ji_SetMainFileName(const char* name) { JovInterface::SetMainFileName(name); }
-void ji_SetCurrentLineNumber(int line, const char* file) { JovInterface::SetCurrentLineNumber(line, file); }
-void ji_exit(int code) {
-    if (JovInterface::running()) JovInterface::KillThread(code);
-}
-const char* ji_GetApplicationDirectory() { return JovInterface::GetApplicationDirectory(); }
+// ---- their ji_ wrappers
 
 void ji_OpenWindow(double x1, double y1, double x2, double y2, const char* id, const char* title) {
     const QRectF frame(QPointF(static_cast<float>(x1), static_cast<float>(y1)),
@@ -572,24 +416,6 @@ void ji_WindowShow(const char* view) { JovInterface::forView(view)->WindowShow(v
 void ji_WindowHide(const char* view) { JovInterface::forView(view)->WindowHide(view); }
 void ji_SetLayout(const char* layout, const char* view) { JovInterface::forView(view)->SetLayout(layout, view); }
 int ji_WindowGet(const char* view, const char* option) { return JovInterface::forView(view)->WindowGet(view, option); }
-
-const char* ji_CheckMessages() { return JovInterface::instance()->GetMessageString(); }
-const char* ji_GetMouseMessages(const char* view) { return JovInterface::forView(view)->GetMouseMessages(view); }
-const char* ji_KeyboardMessages(const char* view) { return JovInterface::forView(view)->KeyboardMessages(view); }
-int ji_IsMouseIn(const char* view) { return JovInterface::forView(view)->IsMouseIn(view); }
-int ji_MessageSend(const char* signature, const char* text) { return JovInterface::MessageSend(signature, text); }
-int ji_ThreadGet(const char* option, const char* name) { return JovInterface::ThreadGet(option, name); }
-int ji_ThreadKill(const char* option, int id) { return JovInterface::ThreadKill(option, id); }
-void ji_DropZone(const char* view) { JovInterface::forView(view)->DropZone(view); }
-
-void ji_SetLocalize() { JovLocale::instance().SetLocalize(); }
-void ji_SetLocalize2(const char* file) { JovInterface::SetLocalize(file); }
-const char* ji_Translate(const char* text) {
-    static std::string buffer;
-    buffer = JovLocale::instance().TranslateParts(text);
-    return buffer.c_str();
-}
-
 int ji_DesktopParam(int width) { return JovInterface::instance()->DesktopParam(width != 0); }
 int ji_MenuHeight() { return JovInterface::running() ? JovInterface::running()->MenuHeight() : -1; }
 int ji_TabHeight() { return JovInterface::instance()->TabHeight(); }

@@ -19,11 +19,12 @@
 #include <deque>
 #include <mutex>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
-#include "gui/JovList.h"
-#include "gui/JovView.h"
+#include "gui/qt/JovList.h"
+#include "gui/qt/JovView.h"
 
 class JovScripting;
 class JovWindow;
@@ -42,6 +43,8 @@ public:
     // For statements on a registered view: the application, or, when none
     // runs (so nothing is registered), the report Error(view, "VIEW").
     static JovInterface* forView(const char* view);
+    // For statements on a control: the application, or Error(id, kind).
+    static JovInterface* forControl(const char* id, const char* kind);
 
     // ---- the application object
     static const char* GetApplicationDirectory();
@@ -125,6 +128,12 @@ public:
     // caller reports Error(id, kind) once back on the interpreter thread).
     template <class T>
     T* FindControl(const char* id);
+    // The control search of a statement in one hop: work(control) runs on
+    // the GUI thread with the first control named id that is a T; when there
+    // is none, Error(id, kind) is reported back on the interpreter thread.
+    // Returns what work returns.
+    template <class T, class F>
+    auto OnControl(const char* id, const char* kind, F&& work);
     // The first widget named id in the subtree below root (depth first), or null.
     static QWidget* FindByName(QWidget* root, const char* id);
     JovList& Views() { return *m_views; }
@@ -192,6 +201,31 @@ void JovInterface::OnGuiChecked(F&& work) {
     const char* failure = nullptr;
     OnGui([&] { failure = work(); });
     if (failure) ErrorGen(failure);
+}
+
+template <class T, class F>
+auto JovInterface::OnControl(const char* id, const char* kind, F&& work) {
+    using R = decltype(work(static_cast<T*>(nullptr)));
+    bool found = false;
+    if constexpr (std::is_void_v<R>) {
+        OnGui([&] {
+            if (T* control = FindControl<T>(id)) {
+                found = true;
+                work(control);
+            }
+        });
+        if (!found) Error(id, kind);
+    } else {
+        R result{};
+        OnGui([&] {
+            if (T* control = FindControl<T>(id)) {
+                found = true;
+                result = work(control);
+            }
+        });
+        if (!found) Error(id, kind);
+        return result;
+    }
 }
 
 template <class T>

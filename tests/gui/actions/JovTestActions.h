@@ -1,20 +1,31 @@
-// Test hook: scripted user input for whole-program tests. When the
-// environment variable JOV_TEST_ACTIONS is set when the GUI starts, the GUI
-// thread performs the actions of a script as synthesized input events on
-// the program's widgets, in order, while the program runs. The value is the
-// script's path, or "beside" for NAME.actions beside the program NAME.jov.
+// Scripted user input for whole-program tests: a test-only module
+// (libjovtestactions.so, never installed) that the GUI module loads when the
+// environment variable JOV_TEST_ACTIONS is set as the GUI starts. The GUI
+// thread then performs the actions of a script as synthesized input events
+// on the program's widgets, in order, while the program runs. The value is
+// the script's path, or "beside" for NAME.actions beside the program
+// NAME.jov. The module is found through JOV_TEST_ACTIONS_MODULE, else beside
+// the GUI module.
 //
 // One action a line ("#" starts a comment); ID is the program's ID of a
 // view or control, found as the program would name it (the first in window
 // order). Every action first waits for its widget to exist and be shown.
 //   wait ID                           only wait
+// Mouse actions reach the innermost widget at the point, as a real click
+// does (X, Y in ID's own coordinates).
 //   click ID [X Y] [left|right|middle] press and release (default: the middle of it, left)
+//   doubleclick ID [X Y]              two clicks, the second a double click
 //   press ID X Y [button]             release ID X Y [button]
 //   move ID X Y                       the mouse moves to X, Y of the widget
+//   drag ID X1 Y1 X2 Y2               press at the first point, move, release at the second
+//   wheel ID STEPS [X Y]              the wheel turns STEPS notches (positive: away from the user, up)
+//   popup TEXT...                     chooses the item TEXT of the open pop-up menu
+//   popup                             dismisses the open pop-up menu (Escape)
 //   focus ID                          activate its window and give it the focus
 //   key ID KEYS                       press and release, e.g. Ctrl+Shift+Right, A, F1
 //   keydown ID KEYS                   keyup ID KEYS
 //   type ID TEXT...                   the characters of TEXT, typed
+//                                     (ID "-" for key and type: the widget with the focus)
 //   close ID                          the window's close button
 //   quit                              the desktop asks the application to quit
 //   drop ID PATH...                   the files are dropped on the widget
@@ -24,9 +35,12 @@
 // read, is reported on standard error and ends the script.
 #pragma once
 #include <QObject>
+#include <QPoint>
 #include <QStringList>
 #include <QTimer>
 #include <chrono>
+#include <mutex>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -35,10 +49,11 @@ class QWidget;
 class JovTestActions : public QObject {
     Q_OBJECT
 public:
-    static void StartFromEnvironment(const std::string& programFile, QObject* parent);
+    // collecting: held while a "together" group acts (MESSAGE$ holds it while
+    // it collects).
+    JovTestActions(std::vector<std::string> lines, std::mutex* collecting, QObject* parent);
 
 private:
-    JovTestActions(std::vector<std::string> lines, QObject* parent);
     void Step();
     // Performs one line; false when it has to wait for its widget.
     bool Perform(const QStringList& words);
@@ -47,10 +62,19 @@ private:
     QStringList Words(size_t line) const;
     void Fail(const std::string& why);
     static QWidget* WidgetNamed(const QString& id);
+    // The innermost widget under at (ID's coordinates) and the point in its own.
+    static std::pair<QWidget*, QPoint> Under(QWidget* widget, QPoint at);
+    void Click(QWidget* widget, QPoint at, Qt::MouseButton button, bool twice);
+    void Popup(const QString& text);
 
     QTimer m_timer;
     std::vector<std::string> m_lines;
     size_t m_next = 0;
     bool m_waiting = false;
     std::chrono::steady_clock::time_point m_deadline;
+    std::mutex* m_collecting;
 };
+
+// The module's entry, called by the GUI module on the GUI thread once the
+// application exists.
+extern "C" void jov_test_actions_start(const char* programFile, std::mutex* collecting);
