@@ -257,6 +257,16 @@ void switch_end() {
     pop_switch_id();
 }
 
+void emit_break_levels(const char* digits) {
+    Command* cmd = emit(C::BREAK);
+    long levels = strtol(digits, nullptr, 10);
+    if (levels < 1 || levels > in_loop) {
+        error(ERROR, M_BREAK_OUTSIDE_LOOP);
+        return;
+    }
+    cmd->int_arg2 = static_cast<int>(levels);
+}
+
 void emit_execute(int is_string, bool as_statement) {
     create_execute(is_string);
     if (!as_statement) emit(C::SWAP);
@@ -268,6 +278,8 @@ void emit_execute(int is_string, bool as_statement) {
 %}
 
 %define parse.trace
+/* A new conflict fails the build. */
+%expect 0
 
 %union {
     double fnum;
@@ -307,6 +319,10 @@ void emit_execute(int is_string, bool as_statement) {
 %token tEXPAND tSOUNDPLAY tSPLITVIEW tSTACKVIEW tTEXTURL tSPINCONTROL tPOPUPMENU
 %token tTHREAD tIMAGE tSVG tMOUSE tISMOUSEIN tMSEND tNUMMESSAGE tMESSAGE
 %token tTRANSLATE tPASTE tGET tGETNUM tLOAD tSAVE tFILL
+/* The "(" right after a GUI function whose one argument may also be written
+   without parentheses: then the parenthesized text is the whole argument,
+   as for every other function ("ismousein("w") + 1"). */
+%token tFNOPEN
 
 /* From the loosest to the tightest binding; the six comparisons each have a
    level of their own. */
@@ -365,6 +381,8 @@ statement: %empty
     | for_statement
     | switch_statement
     | tBREAK { emit(C::BREAK); if (!in_loop) error(ERROR, M_BREAK_OUTSIDE_LOOP); }
+    /* BREAK n leaves n enclosing loops and switches at once. */
+    | tBREAK tDIGITS { emit_break_levels($2); free($2); }
     | tCONTINUE { emit(C::CONTINUE); if (!in_loop) error(ERROR, M_CONTINUE_OUTSIDE_LOOP); }
     | tGOTO label { create_goto(label_name($2)); free($2); }
     | tGOSUB label { create_gosub(label_name($2)); free($2); }
@@ -527,8 +545,9 @@ end_if: tENDIF { close_block(missing_endif); }
     | tEOPROG { report_unclosed(missing_endif, missing_endif_line, M_MISSING_ENDIF); YYABORT; }
     ;
 
+/* The condition needs no parentheses: "while (a) and (b)" is one condition. */
 while_statement: tWHILE { loop_start(missing_wend, missing_wend_line); }
-      '(' expr ')' { emit(C::DECIDE); pushlabel(); } statement_list end_while
+      expr { emit(C::DECIDE); pushlabel(); } statement_list end_while
     ;
 
 end_while: tWEND { close_block(missing_wend); swap(); popgoto(); poplabel(); loop_end(); }
@@ -538,7 +557,7 @@ end_while: tWEND { close_block(missing_wend); swap(); popgoto(); poplabel(); loo
 repeat_statement: tREPEAT { loop_start(missing_until, missing_until_line); } statement_list end_repeat
     ;
 
-end_repeat: tUNTIL '(' expr ')' { close_block(missing_until); emit(C::DECIDE); popgoto(); loop_end(); }
+end_repeat: tUNTIL expr { close_block(missing_until); emit(C::DECIDE); popgoto(); loop_end(); }
     | tEOPROG { report_unclosed(missing_until, missing_until_line, M_MISSING_UNTIL); YYABORT; }
     ;
 
@@ -1065,12 +1084,14 @@ service_statement: tALERT strexpr ',' strexpr ',' strexpr { emit(C::CREATEALERT)
     ;
 
 /* ---- GUI functions: the arguments, then one FUNCTION. MOUSE MESSAGE$,
-   KEYBOARD MESSAGE$ and ISMOUSEIN take their argument with or without
-   parentheses: a parenthesized text is a text. */
+   KEYBOARD MESSAGE$, ISMOUSEIN and the other functions of one text take it
+   with or without parentheses; written in parentheses (tFNOPEN), it is the
+   whole argument. */
 
 gui_numeric_function: tWINDOW tCOUNT { create_function(FN_WINDOW_COUNT); }
     | tWINDOW tGETNUM strexpr ',' strexpr %prec GUIFN { create_function(FN_WINDOW_GET); }
     | tISMOUSEIN strexpr %prec GUIFN { create_function(FN_ISMOUSEIN); }
+    | tISMOUSEIN tFNOPEN strexpr ')' { create_function(FN_ISMOUSEIN); }
     | tNUMMESSAGE tMSEND strexpr ',' strexpr %prec GUIFN { create_function(FN_MESSAGE_SEND); }
     | tTHREAD tGETNUM strexpr ',' strexpr %prec GUIFN { create_function(FN_THREAD_GET); }
     | tTHREAD tREMOVE strexpr ',' expr %prec GUIFN { create_function(FN_THREAD_REMOVE); }
@@ -1087,16 +1108,24 @@ gui_numeric_function: tWINDOW tCOUNT { create_function(FN_WINDOW_COUNT); }
       }
     | tSVG rect ',' strexpr ',' strexpr %prec GUIFN { create_function(FN_SVG); }
     | tTABVIEW tGETNUM strexpr %prec GUIFN { create_function(FN_TABVIEW_GET); }
+    | tTABVIEW tGETNUM tFNOPEN strexpr ')' { create_function(FN_TABVIEW_GET); }
     | tSPLITVIEW tGETNUM strexpr ',' strexpr %prec GUIFN { create_function(FN_SPLITVIEW_GET); }
     | tSTACKVIEW tGETNUM strexpr %prec GUIFN { create_function(FN_STACKVIEW_GET); }
+    | tSTACKVIEW tGETNUM tFNOPEN strexpr ')' { create_function(FN_STACKVIEW_GET); }
     | tSCROLLBAR tGETNUM strexpr ',' strexpr %prec GUIFN { create_function(FN_SCROLLBAR_GET); }
     | tSLIDER tGETNUM strexpr %prec GUIFN { create_function(FN_SLIDER_GET); }
+    | tSLIDER tGETNUM tFNOPEN strexpr ')' { create_function(FN_SLIDER_GET); }
     | tSPINCONTROL tGETNUM strexpr %prec GUIFN { create_function(FN_SPINCONTROL_GET); }
+    | tSPINCONTROL tGETNUM tFNOPEN strexpr ')' { create_function(FN_SPINCONTROL_GET); }
     | tCOLORCONTROL tGETNUM strexpr ',' strexpr %prec GUIFN { create_function(FN_COLORCONTROL_GET); }
     | tLISTBOX tCOUNT strexpr %prec GUIFN { create_function(FN_LISTBOX_COUNT); }
+    | tLISTBOX tCOUNT tFNOPEN strexpr ')' { create_function(FN_LISTBOX_COUNT); }
     | tDROPBOX tCOUNT strexpr %prec GUIFN { create_function(FN_DROPBOX_COUNT); }
+    | tDROPBOX tCOUNT tFNOPEN strexpr ')' { create_function(FN_DROPBOX_COUNT); }
     | tTREEBOX tCOUNT strexpr %prec GUIFN { create_function(FN_TREEBOX_COUNT); }
+    | tTREEBOX tCOUNT tFNOPEN strexpr ')' { create_function(FN_TREEBOX_COUNT); }
     | tCOLUMNBOX tCOUNT strexpr %prec GUIFN { create_function(FN_COLUMNBOX_COUNT); }
+    | tCOLUMNBOX tCOUNT tFNOPEN strexpr ')' { create_function(FN_COLUMNBOX_COUNT); }
     | tTEXTEDIT tGETNUM strexpr ',' strexpr %prec GUIFN { create_function(FN_TEXTEDIT_GET); }
     | tTEXTEDIT tGETNUM strexpr ',' strexpr ',' expr %prec GUIFN { create_function(FN_TEXTEDIT_GET_NUM3); }
     | tTEXTEDIT tGETNUM strexpr ',' strexpr ',' strexpr %prec GUIFN { create_function(FN_TEXTEDIT_GET_STR3); }
@@ -1107,22 +1136,34 @@ gui_numeric_function: tWINDOW tCOUNT { create_function(FN_WINDOW_COUNT); }
 gui_string_function: tMESSAGE { create_function(FN_MESSAGE); }
     | tMESSAGE '(' ')' { create_function(FN_MESSAGE); }
     | tMOUSE tMESSAGE strexpr %prec GUIFN { create_function(FN_MOUSE_MESSAGE); }
+    | tMOUSE tMESSAGE tFNOPEN strexpr ')' { create_function(FN_MOUSE_MESSAGE); }
     | tKEYBOARD tMESSAGE strexpr %prec GUIFN { create_function(FN_KEYBOARD_MESSAGE); }
+    | tKEYBOARD tMESSAGE tFNOPEN strexpr ')' { create_function(FN_KEYBOARD_MESSAGE); }
     | tCLIPBOARD tPASTE { create_function(FN_CLIPBOARD_PASTE); }
     | tTRANSLATE '(' strexpr ')' { create_function(FN_TRANSLATE); }
     | tFILEPANEL tLOAD strexpr %prec GUIFN { create_function(FN_FILEPANEL_LOAD); }
+    | tFILEPANEL tLOAD tFNOPEN strexpr ')' { create_function(FN_FILEPANEL_LOAD); }
     | tFILEPANEL tSAVE strexpr %prec GUIFN { create_function(FN_FILEPANEL_SAVE); }
+    | tFILEPANEL tSAVE tFNOPEN strexpr ')' %prec GUIFN { create_function(FN_FILEPANEL_SAVE); }
     | tFILEPANEL tSAVE strexpr ',' strexpr %prec GUIFN { create_function(FN_FILEPANEL_SAVE2); }
+    | tFILEPANEL tSAVE tFNOPEN strexpr ',' strexpr ')' { create_function(FN_FILEPANEL_SAVE2); }
+    | tFILEPANEL tSAVE tFNOPEN strexpr ')' ',' strexpr %prec GUIFN { create_function(FN_FILEPANEL_SAVE2); }
     | tDRAW tGET strexpr %prec GUIFN { create_function(FN_DRAW_GET_STR); }
+    | tDRAW tGET tFNOPEN strexpr ')' { create_function(FN_DRAW_GET_STR); }
     | tPOPUPMENU expr ',' expr ',' strexpr ',' strexpr %prec GUIFN { create_function(FN_POPUPMENU); }
     | tTEXTCONTROL tGET strexpr %prec GUIFN { create_function(FN_TEXTCONTROL_GET); }
+    | tTEXTCONTROL tGET tFNOPEN strexpr ')' { create_function(FN_TEXTCONTROL_GET); }
     | tCALENDAR tGET strexpr %prec GUIFN { create_function(FN_CALENDAR_GET); }
+    | tCALENDAR tGET tFNOPEN strexpr ')' { create_function(FN_CALENDAR_GET); }
     | tLISTBOX tGET strexpr ',' expr %prec GUIFN { create_function(FN_LISTBOX_GET); }
     | tDROPBOX tGET strexpr ',' expr %prec GUIFN { create_function(FN_DROPBOX_GET); }
     | tTREEBOX tGET strexpr ',' expr %prec GUIFN { create_function(FN_TREEBOX_GET); }
     | tCOLUMNBOX tGET strexpr ',' expr ',' expr %prec GUIFN { create_function(FN_COLUMNBOX_GET); }
     | tTEXTEDIT tGET strexpr %prec GUIFN { create_function(FN_TEXTEDIT_GET_STR); }
+    | tTEXTEDIT tGET tFNOPEN strexpr ')' %prec GUIFN { create_function(FN_TEXTEDIT_GET_STR); }
     | tTEXTEDIT tGET strexpr ',' expr %prec GUIFN { create_function(FN_TEXTEDIT_GET_STR2); }
+    | tTEXTEDIT tGET tFNOPEN strexpr ',' expr ')' { create_function(FN_TEXTEDIT_GET_STR2); }
+    | tTEXTEDIT tGET tFNOPEN strexpr ')' ',' expr %prec GUIFN { create_function(FN_TEXTEDIT_GET_STR2); }
     ;
 
 %%

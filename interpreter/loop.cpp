@@ -208,9 +208,19 @@ void clean_switch_mark(Command* cmd) {
 
 // ---- BREAK and CONTINUE
 
+// BREAK n keeps n in int_arg2 (0 for a plain BREAK, which leaves one level).
+// A BREAK that leaves enclosing switches drops their values each time it
+// runs, so it stays a BREAK (target cached, switches in int_arg); every
+// other one becomes a QGOTO.
 void mybreak(Command* cmd) {
-    int major = cmd->type == C::BREAK ? 1 : 0;
+    if (cmd->cached_target) {
+        for (int i = 0; i < cmd->int_arg; ++i) drop_switch();
+        current = cmd->cached_target;
+        return;
+    }
+    int major = cmd->type == C::BREAK ? (cmd->int_arg2 > 1 ? cmd->int_arg2 : 1) : 0;
     int total = 0;
+    int opened = 0, left = 0;  // switches started after the BREAK; switches it leaves
     Command* c = cmd;
     for (;; c = c->next) {
         if (!c || c == cmdhead) {
@@ -224,7 +234,18 @@ void mybreak(Command* cmd) {
             if (major == 0) total += dminor;
             major += dmajor;
             if (infolevel >= DEBUG) errorf(DEBUG, M_SEARCHING_BREAK_MARK, dminor, dmajor, total, major);
+        } else if (c->type == C::PUSH_SWITCH_MARK) {
+            ++opened;
+        } else if (c->type == C::CLEAN_SWITCH_MARK && c->int_arg2 == 0) {
+            if (opened > 0) --opened;
+            else ++left;
         }
+    }
+    if (left > 0) {
+        cmd->cached_target = c;
+        cmd->int_arg = left;
+        mybreak(cmd);
+        return;
     }
     cmd->type = C::QGOTO;
     cmd->cached_target = c;

@@ -63,6 +63,7 @@ static void report_end() {
 
 void run_it(void* app) {
     using C = CommandType;
+    peek_mark_start();
     current = cmdroot;
     if (print_docu) {
         print_documentation();

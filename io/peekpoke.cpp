@@ -2,6 +2,8 @@
 // unknown name is an error only when it is used.
 #include "io/peekpoke.h"
 
+#include <cmath>
+#include <ctime>
 #include <cctype>
 #include <cerrno>
 #include <climits>
@@ -162,6 +164,25 @@ bool peek_is_gui_measure(const char* name) {
            is(name, "tabheight");
 }
 
+// CLOCK_MONOTONIC: what the running time reports never jumps with the
+// wall clock.
+static double monotonic_seconds() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<double>(now.tv_sec) + now.tv_nsec / 1e9;
+}
+
+static double program_start = -1;
+
+void peek_mark_start() {
+    if (program_start < 0) program_start = monotonic_seconds();
+}
+
+static double seconds_running() {
+    peek_mark_start();
+    return monotonic_seconds() - program_start;
+}
+
 double peek(char* name) {
     lower_in_place(name);
     if (is(name, "screenheight")) return screen_dimension ? screen_dimension(1) : 0;
@@ -173,6 +194,8 @@ double peek(char* name) {
     if (is(name, "error")) return errorcode;
     if (is(name, "read_controls")) return read_controls;
     if (is(name, "isbound")) return is_bound;
+    if (is(name, "millisrunning")) return std::floor(seconds_running() * 1000);
+    if (is(name, "secondsrunning")) return std::floor(seconds_running());
     errorf(ERROR, name[0] == '#' ? M_PEEK_QUOTES : M_INVALID_PEEK);
     return 0;
 }

@@ -22,6 +22,9 @@ void pokefile(Command* cmd);
 // The functions; name is lower-cased in place. peek2 and peek3 return a
 // fresh copy that the caller owns.
 double peek(char* name);
+// The moment the program starts running, for PEEK("millisrunning") and
+// PEEK("secondsrunning"); the first call counts.
+void peek_mark_start();
 double peekfile(int number);
 char* peek2(char* name, Command* cmd);
 char* peek3(char* name, const char* argument);

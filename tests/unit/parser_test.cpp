@@ -552,7 +552,10 @@ TEST_F(Parser, GuiFunctionArgumentsReachToTheNextComparison) {
         {"x = textcontrol get$ \"t\" = \"\"", "PUSHSTR 't'\nFUNCTION a=47\nPUSHSTR ''\nSTREQ\nPOPDBLSYM main.x\n"},
         {"x = ismousein \"v\" and 1",
          "PUSHSTR 'v'\nFUNCTION a=46\nANDSHORT\nGOTO 'L1'\nPUSHDBL 1\nLABEL 'L1'\nAND\nPOPDBLSYM main.x\n"},
-        {"a$ = mouse message$(\"v\") + \"x\"", "PUSHSTR 'v'\nPUSHSTR 'x'\nCONCAT\nFUNCTION a=45\nPOPSTRSYM main.a$\n"},
+        // Written in parentheses, the text is the whole argument.
+        {"a$ = mouse message$(\"v\") + \"x\"", "PUSHSTR 'v'\nFUNCTION a=45\nPUSHSTR 'x'\nCONCAT\nPOPSTRSYM main.a$\n"},
+        {"a$ = mouse message$ \"v\" + \"x\"", "PUSHSTR 'v'\nPUSHSTR 'x'\nCONCAT\nFUNCTION a=45\nPOPSTRSYM main.a$\n"},
+        {"x = listbox count(\"l\") * 2", "PUSHSTR 'l'\nFUNCTION a=51\nPUSHDBL 2\nDBLMUL\nPOPDBLSYM main.x\n"},
         {"print textedit get$ \"e\", 2",
          "PUSHDBL 1234\ncPUSHSTREAM\nPUSHSTR 'e'\nPUSHDBL 2\nFUNCTION a=87\nPRINT b=s\n" + std::string(PRINT_END)},
         {"print (textedit get$ \"e\"), 2",
@@ -561,6 +564,23 @@ TEST_F(Parser, GuiFunctionArgumentsReachToTheNextComparison) {
     for (auto& c : cases) {
         SetUp();
         EXPECT_EQ(compiled(c.statement), c.code) << c.statement;
+    }
+}
+
+TEST_F(Parser, KeywordsThatFollowAGuiKeywordAreNamesElsewhere) {
+    struct { const char* program; std::string code; } cases[] = {
+        {"count = listbox count \"l\"", "PUSHSTR 'l'\nFUNCTION a=51\nPOPDBLSYM main.count\n"},
+        {"draw set \"x\", set", "PUSHSTR 'x'\nPUSHDBLSYM main.set\nDRAWSET3\n"},
+        {"textcontrol clear \"t\"", "PUSHSTR 't'\nTEXTCONTROL4\n"},
+        {"clear = 1", "PUSHDBL 1\nPOPDBLSYM main.clear\n"},
+        {"text = line", "PUSHDBLSYM main.line\nPOPDBLSYM main.text\n"},
+        {"x = text + add", "PUSHDBLSYM main.text\nPUSHDBLSYM main.add\nDBLADD\nPOPDBLSYM main.x\n"},
+        {"draw line 1,2 to 3,4, \"v\"", "PUSHDBL 1\nPUSHDBL 2\nPUSHDBL 3\nPUSHDBL 4\nPUSHSTR 'v'\nLINE\n"},
+        {"text 1,2, \"i\", \"t\", \"v\"", "PUSHDBL 1\nPUSHDBL 2\nPUSHSTR 'i'\nPUSHSTR 't'\nPUSHSTR 'v'\nTEXT\n"},
+    };
+    for (auto& c : cases) {
+        SetUp();
+        EXPECT_EQ(compiled(c.program), c.code) << c.program;
     }
 }
 
@@ -596,9 +616,9 @@ TEST_F(Parser, CommandsCarryTheLineOfTheirStatement) {
         if (c->type == C::POPDBLSYM || c->type == C::POPSTRSYM) line_of[c->name] = c->line;
     EXPECT_EQ(line_of["main.x"], 1);
     EXPECT_EQ(line_of["main.y$"], 4);
-    // The line end inside the string does not count.
-    EXPECT_EQ(line_of["main.z"], 5);
-    EXPECT_EQ(line_of["main.w"], 7);
+    // The line end inside the string counts from the statement after it on.
+    EXPECT_EQ(line_of["main.z"], 6);
+    EXPECT_EQ(line_of["main.w"], 8);
 }
 
 TEST_F(Parser, CompileTimeMessages) {
