@@ -87,4 +87,11 @@ void reset_fast(Command* cmd) {
     ++fast_rewrites;
     Command* c = cmd;
     for (int i = 0; c && i < 4; ++i, c = c->prev) c->op = 0;
+    // An array access fuses with its PUSHFREE and all its indices, up to ten.
+    if (cmd->type == CommandType::DOARRAY) {
+        for (int i = 0; c && i < 8; ++i, c = c->prev) {
+            c->op = 0;
+            if (c->type == CommandType::PUSHFREE) break;
+        }
+    }
 }

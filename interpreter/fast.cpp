@@ -54,7 +54,7 @@ using C = CommandType;
     X(VV_CMP) X(VK_CMP) X(V_CMP) X(K_CMP) X(CMP_BR) X(VV_CMP_BR) X(VK_CMP_BR) X(V_CMP_BR)         \
     X(K_CMP_BR) X(VK_FN2) X(FOR_STEP) X(SKIPONCE_GOTO) X(ARRAY_LOAD1) X(ARRAY_STORE1) X(ENTER)    \
     X(LEAVE) X(STRSYM_DEFERRED) X(STR_CONSUME) X(STR_APPEND) X(PRINT_LITERAL) X(PRINT_NUMBER)   \
-    X(PRINT_VARIABLE)
+    X(PRINT_VARIABLE) X(FOR_NEXT) X(ARRAY_LOADN)
 
 enum FastOp : uint16_t {
 #define X(name) F_##name,
@@ -390,6 +390,65 @@ static void append_in_place(char** cell, const char* text, size_t tlen) {
 }
 
 // The fused operation for c, or its plain one.
+// The records of one FOR pass that the closing GOTO of the loop runs at
+// once: the three bound pushes at the loop's top (start, end, step, each a
+// literal or a variable, evaluated anew every pass), the SKIPONCE in front
+// of the jump to the increment, and the increment itself.
+struct ForPass {
+    Command* start;
+    Command* end;
+    Command* step;
+    Command* skip;       // its flag is armed only when the loop is entered from above
+    Command* variable;   // PUSHDBLSYM v of "v + step", then FORINCREMENT, POPDBLSYM v
+    Command* store;
+    Command* load;       // PUSHDBLSYM v, then FORCHECK, DECIDE
+    Command* exit;       // the GOTO out of the loop
+};
+
+static bool is_value_push(const Command* c) { return has_type(c, C::PUSHDBL) || has_type(c, C::PUSHDBLSYM); }
+
+// The closing GOTO g of a FOR loop as the parser lays the loop out (the
+// pass's records at g's target, the increment behind STARTFOR): the pass,
+// or null when g is anything else.
+static ForPass* for_pass(const Command* g) {
+    Command* start = skip_markers(g->cached_target);
+    Command* end = start ? start->next : nullptr;
+    Command* step = end ? end->next : nullptr;
+    Command* skip = step ? step->next : nullptr;
+    if (!is_value_push(start) || !is_value_push(end) || !is_value_push(step) || !has_type(skip, C::SKIPONCE))
+        return nullptr;
+    Command* jump = skip->next;
+    if (!is_goto(jump) || !has_type(jump->next, C::STARTFOR) || !has_type(jump->next->next, C::POPDBLSYM))
+        return nullptr;
+    Command* label = jump->next->next->next;
+    if (!has_type(label, C::LABEL)) return nullptr;
+    bool lands = jump->type == C::QGOTO ? jump->cached_target == label
+                                        : jump->payload && label->payload &&
+                                              strcmp(static_cast<const char*>(jump->payload),
+                                                     static_cast<const char*>(label->payload)) == 0;
+    Command* v = label->next;
+    if (!lands || !has_type(v, C::PUSHDBLSYM) || !has_type(v->next, C::FORINCREMENT)) return nullptr;
+    Command* store = v->next->next;
+    Command* load = store ? store->next : nullptr;
+    if (!has_type(store, C::POPDBLSYM) || !has_type(load, C::PUSHDBLSYM) || !has_type(load->next, C::FORCHECK))
+        return nullptr;
+    Command* decide = load->next->next;
+    if (!has_type(decide, C::DECIDE) || !is_goto(decide->next)) return nullptr;
+    auto* pass = static_cast<ForPass*>(my_malloc(sizeof(ForPass)));
+    *pass = ForPass{start, end, step, skip, v, store, load, decide->next};
+    return pass;
+}
+
+// A DOARRAY of a numeric array read with 2 to 10 indices, each a literal or
+// a variable pushed right after the PUSHFREE: the number of indices, or 0.
+static int literal_or_variable_indices(const Command* pushfree) {
+    int n = 0;
+    const Command* r = pushfree->next;
+    for (; n <= 10 && is_value_push(r); r = r->next) ++n;
+    if (n < 2 || n > 10 || !has_type(r, C::DOARRAY) || r->int_arg2 != 0) return 0;
+    return n;
+}
+
 static uint16_t fused_op(Command* c) {
     Command* b = c->next;
     Command* d = b ? b->next : nullptr;   // the third record
@@ -483,7 +542,20 @@ static uint16_t fused_op(Command* c) {
         case C::SKIPONCE:
             if (is_goto(b)) { c->resume = b; return F_SKIPONCE_GOTO; }
             break;
+        case C::QGOTO:
+            if (ForPass* pass = for_pass(c)) {
+                c->op_data = pass;
+                return F_FOR_NEXT;
+            }
+            break;
         case C::PUSHFREE:
+            if (int n = literal_or_variable_indices(c)) {
+                c->op_arg = n;
+                Command* access = c;
+                for (int i = 0; i <= n; ++i) access = access->next;
+                c->resume = access;
+                return F_ARRAY_LOADN;
+            }
             if (bt == C::PUSHDBLSYM && has_type(d, C::DOARRAY) && d->int_arg2 == 0) {
                 c->resume = d;
                 return F_ARRAY_LOAD1;
@@ -537,7 +609,8 @@ static uint16_t fused_op(Command* c) {
 static void derive(Command* c) {
     c->fnext = c->next ? skip_markers(c->next) : nullptr;
     c->plain = plain_op(c);
-    // The chain of a CLEARREFS is owned by the record and kept.
+    // The chain of a CLEARREFS is owned by the record and kept; so is the
+    // prologue match of a PUSHSYMLIST. Any other data is derived anew.
     if (c->type != C::CLEARREFS && c->type != C::PUSHSYMLIST && c->op_data) {
         free(c->op_data);
         c->op_data = nullptr;
@@ -1120,6 +1193,47 @@ op_ARRAY_STORE1: {
     static_cast<double*>(a->elements)[static_cast<long>(i)] = v;
     pc = access;
     NEXT();
+}
+
+op_ARRAY_LOADN: {
+    // PUSHFREE, n literal or variable indices, DOARRAY: the element read
+    // straight from the array; anything unusual takes the plain path.
+    Command* access = pc->resume;
+    auto* sym = static_cast<Symbol*>(access->cached_ref);
+    auto* a = sym ? static_cast<Array*>(sym->data) : nullptr;
+    const int n = pc->op_arg;
+    if (!a || access->int_arg != n || a->dims != n || a->elem_type != 'd') PLAIN();
+    // The last index written is the fastest-moving one (bounds[0]).
+    long off = 0, stride = 1;
+    Command* index = access->prev;
+    for (int k = 0; k < n; ++k, index = index->prev) {
+        double i = index->type == C::PUSHDBL ? *static_cast<const double*>(index->payload) : *cell_of(index);
+        if (!(i > -1.0 && i < a->bounds[k])) PLAIN();
+        off += static_cast<long>(i) * stride;
+        stride *= a->bounds[k];
+    }
+    PUSH_NUMBER(static_cast<double*>(a->elements)[off]);
+    pc = access;
+    NEXT();
+}
+
+// ---- FOR: the closing GOTO runs the next pass
+
+op_FOR_NEXT: {
+    // What the loop's top, SKIPONCE, the increment, FORCHECK and DECIDE do
+    // one by one, without the stack: the bounds read anew, the variable
+    // stepped and stored, then the test against the current start and end.
+    auto* pass = static_cast<ForPass*>(pc->op_data);
+    if (pass->skip->int_arg2) PLAIN();
+    auto value = [](Command* r) {
+        return r->type == C::PUSHDBL ? *static_cast<const double*>(r->payload) : *cell_of(r);
+    };
+    double s = value(pass->start), e = value(pass->end), st = value(pass->step);
+    *cell_of(pass->store) = *cell_of(pass->variable) + st;
+    double v = *cell_of(pass->load);
+    bool inside = (s <= v && v <= e && st >= 0) || (e <= v && v <= s && st <= 0);
+    current = pc;
+    BRANCH(!inside, pass->exit);
 }
 
 // ---- symbols and subroutines
