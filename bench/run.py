@@ -93,6 +93,9 @@ BENCHMARKS = [
      "reduced": {"brandy": 50000, "bwbasic": 1000}},
     {"name": "print", "what": "PRINT of short lines to a file (n lines)", "n": 1000000,
      "reduced": {"bwbasic": 50000}},
+    {"name": "words", "what": "TOKEN, linear search with string =, + joins, INSTR (n words)", "n": 50000},
+    {"name": "reverse", "what": "recursive string subroutines, reversal by halves (n texts)", "n": 20000},
+    {"name": "matrix", "what": "2-D arrays, matrix multiply (n x n)", "n": 200},
     {"name": "startup", "what": "start-up: a program that prints one line", "n": 1, "interleaved": True},
 ]
 
@@ -269,7 +272,10 @@ def main():
                 results.update(runner.measure_interleaved(bench, peers))
                 continue
             for peer in peers:
-                results[(bench["name"], peer)] = runner.measure(bench, peer)
+                # A peer without this program (the BASIC peers of the newer
+                # workloads) is left out of the row.
+                if os.path.exists(os.path.join(PROGRAMS, f"{bench['name']}.{PEERS[peer]['ext']}")):
+                    results[(bench["name"], peer)] = runner.measure(bench, peer)
 
     header = ["benchmark"] + peers
     medians, ratios = [], []
@@ -277,8 +283,8 @@ def main():
         name = bench["name"]
         medians.append([name] + [cell(results.get((name, p))) for p in peers])
         lua = results.get((name, "lua5.4"))
-        ratios.append([name] + [f"{results[(name, p)]['median'] / lua['median']:.2f}" if lua else "-"
-                                for p in peers])
+        ratios.append([name] + [f"{results[(name, p)]['median'] / lua['median']:.2f}"
+                                if lua and (name, p) in results else "-" for p in peers])
     print("Median seconds (~ estimate scaled from a smaller size, * nearest equivalent, ! checksum differs)")
     print(table(medians, header))
     print()
@@ -288,8 +294,10 @@ def main():
     if "lua5.4" in peers and compute:
         print()
         for p in peers:
-            rs = [results[(b, p)]["median"] / results[(b, "lua5.4")]["median"] for b in compute]
-            print(f"geometric mean of {p}/lua5.4 over {', '.join(compute)}: {statistics.geometric_mean(rs):.2f}")
+            have = [b for b in compute if (b, p) in results]
+            rs = [results[(b, p)]["median"] / results[(b, "lua5.4")]["median"] for b in have]
+            if rs:
+                print(f"geometric mean of {p}/lua5.4 over {', '.join(have)}: {statistics.geometric_mean(rs):.2f}")
     if ("sieve", "jov") in results:
         bench = next(b for b in BENCHMARKS if b["name"] == "sieve")
         raw = (bench["n"] + 1) * 8 / 1024

@@ -54,7 +54,7 @@ using C = CommandType;
     X(VV_CMP) X(VK_CMP) X(V_CMP) X(K_CMP) X(CMP_BR) X(VV_CMP_BR) X(VK_CMP_BR) X(V_CMP_BR)         \
     X(K_CMP_BR) X(VK_FN2) X(FOR_STEP) X(SKIPONCE_GOTO) X(ARRAY_LOAD1) X(ARRAY_STORE1) X(ENTER)    \
     X(LEAVE) X(STRSYM_DEFERRED) X(STR_CONSUME) X(STR_APPEND) X(PRINT_LITERAL) X(PRINT_NUMBER)   \
-    X(PRINT_VARIABLE) X(FOR_NEXT) X(ARRAY_LOADN)
+    X(PRINT_VARIABLE) X(FOR_NEXT) X(ARRAY_LOADN) X(STR_CMP) X(STR_CMP_BR)
 
 enum FastOp : uint16_t {
 #define X(name) F_##name,
@@ -449,6 +449,66 @@ static int literal_or_variable_indices(const Command* pushfree) {
     return n;
 }
 
+// One side of a string comparison that is read where it is stored: a
+// literal, a string variable, or an element of a one-dimensional string
+// array indexed by a variable.
+struct StrOperand {
+    char kind;          // 'l' literal (PUSHSTR), 'v' variable (PUSHSTRSYM), 'e' element
+    Command* rec;       // the PUSHSTR or PUSHSTRSYM; for an element the index's PUSHDBLSYM
+    Command* access;    // the element's DOARRAY
+};
+
+struct StrCompare {
+    StrOperand a, b;
+    Command* relop;     // STREQ ... STRGE
+};
+
+static bool is_strrelop(const Command* c) {
+    return c && c->type >= C::STREQ && c->type <= C::STRGE;
+}
+
+// The operand that starts at r; next is the record after it.
+static bool str_operand(Command* r, StrOperand* o, Command** next) {
+    if (has_type(r, C::PUSHSTR) || has_type(r, C::PUSHSTRSYM)) {
+        *o = StrOperand{r->type == C::PUSHSTR ? 'l' : 'v', r, nullptr};
+        *next = r->next;
+        return true;
+    }
+    if (has_type(r, C::PUSHFREE) && has_type(r->next, C::PUSHDBLSYM) && has_type(r->next->next, C::DOARRAY) &&
+        r->next->next->int_arg2 == 2) {
+        *o = StrOperand{'e', r->next, r->next->next};
+        *next = r->next->next->next;
+        return true;
+    }
+    return false;
+}
+
+// "a$ = b$" and its siblings of literals, variables and elements, or null.
+static StrCompare* str_compare(Command* c) {
+    StrOperand a, b;
+    Command* after_a;
+    Command* after_b;
+    if (!str_operand(c, &a, &after_a) || !str_operand(after_a, &b, &after_b) || !is_strrelop(after_b)) return nullptr;
+    auto* compare = static_cast<StrCompare*>(my_malloc(sizeof(StrCompare)));
+    *compare = StrCompare{a, b, after_b};
+    return compare;
+}
+
+// A comparison of two strings read in place, with the branch of
+// "DECIDE, GOTO" after it when there is one; 0 when c starts none.
+static uint16_t str_compare_op(Command* c) {
+    StrCompare* compare = str_compare(c);
+    if (!compare) return 0;
+    c->op_data = compare;
+    Command* decide = compare->relop->next;
+    if (has_type(decide, C::DECIDE) && is_goto(decide->next)) {
+        c->resume = decide->next;
+        return F_STR_CMP_BR;
+    }
+    c->resume = compare->relop;
+    return F_STR_CMP;
+}
+
 static uint16_t fused_op(Command* c) {
     Command* b = c->next;
     Command* d = b ? b->next : nullptr;   // the third record
@@ -549,6 +609,7 @@ static uint16_t fused_op(Command* c) {
             }
             break;
         case C::PUSHFREE:
+            if (uint16_t op = str_compare_op(c)) return op;
             if (int n = literal_or_variable_indices(c)) {
                 c->op_arg = n;
                 Command* access = c;
@@ -568,8 +629,10 @@ static uint16_t fused_op(Command* c) {
             break;
         case C::PUSHSTR:
             if (bt == C::PRINT && b->int_arg2 == 's') { c->resume = b; return F_PRINT_LITERAL; }
+            if (uint16_t op = str_compare_op(c)) return op;
             break;
         case C::PUSHSTRSYM:
+            if (uint16_t op = str_compare_op(c)) return op;
             if (Command* consumer = string_consumer(c)) {
                 c->resume = consumer;
                 if (consumer->deferred_from != c) {
@@ -645,6 +708,33 @@ static double* resolve_number(Command* c) {
 static inline double* cell_of(Command* c) {
     auto* cell = static_cast<double*>(c->cached_ref);
     return cell ? cell : resolve_number(c);
+}
+
+// The text of a string operand where it is stored; false when it must be
+// read the plain way (an array not resolved yet, an index out of range).
+static inline bool operand_text(const StrOperand& o, const char** out) {
+    switch (o.kind) {
+        case 'l': {
+            const char* t = static_cast<const char*>(o.rec->payload);
+            *out = t ? t : "";
+            return true;
+        }
+        case 'v': {
+            char** cell = string_cell(o.rec);
+            *out = *cell ? *cell : "";
+            return true;
+        }
+        default: {
+            auto* sym = static_cast<Symbol*>(o.access->cached_ref);
+            auto* a = sym ? static_cast<Array*>(sym->data) : nullptr;
+            if (!a || o.access->int_arg != 1 || a->dims != 1 || a->elem_type != 's') return false;
+            double i = *cell_of(o.rec);
+            if (!(i > -1.0 && i < a->bounds[0])) return false;
+            const char* t = static_cast<char**>(a->elements)[static_cast<long>(i)];
+            *out = t ? t : "";
+            return true;
+        }
+    }
 }
 
 static inline bool compare(int type, double a, double b) {
@@ -1214,6 +1304,30 @@ op_ARRAY_LOADN: {
     }
     PUSH_NUMBER(static_cast<double*>(a->elements)[off]);
     pc = access;
+    NEXT();
+}
+
+// ---- strings compared where they are stored
+
+op_STR_CMP:
+op_STR_CMP_BR: {
+    auto* compare = static_cast<StrCompare*>(pc->op_data);
+    const char* a;
+    const char* b;
+    if (!operand_text(compare->a, &a) || !operand_text(compare->b, &b)) PLAIN();
+    int order = strcmp(a, b);  // unsigned bytes, as the plain comparison
+    bool r;
+    switch (compare->relop->type) {
+        case C::STREQ: r = order == 0; break;
+        case C::STRNE: r = order != 0; break;
+        case C::STRLT: r = order < 0; break;
+        case C::STRLE: r = order <= 0; break;
+        case C::STRGT: r = order > 0; break;
+        default: r = order >= 0; break;
+    }
+    if (pc->op == F_STR_CMP_BR) BRANCH(!r, pc->resume);
+    PUSH_NUMBER(r ? 1.0 : 0.0);
+    pc = pc->resume;
     NEXT();
 }
 
