@@ -273,9 +273,37 @@ static bool same_file(const char* a, const char* b) {
     return stat(a, &sa) == 0 && stat(b, &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
-int mybind(const char* target) {
+// The file a bind writes: a symbolic link is followed to the file it names
+// (which need not exist yet), so that the link stays and its file is
+// replaced. Gives up after as many links as the system follows itself.
+static std::string bind_destination(const char* target) {
+    std::string path = target;
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st;
+        if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) break;
+        std::string link(static_cast<size_t>(st.st_size > 0 ? st.st_size : 4096) + 1, '\0');
+        ssize_t n = readlink(path.c_str(), link.data(), link.size());
+        if (n <= 0) break;
+        link.resize(static_cast<size_t>(n));
+        size_t slash = path.rfind('/');
+        path = link[0] == '/' || slash == std::string::npos ? link : path.substr(0, slash + 1) + link;
+    }
+    return path;
+}
+
+int mybind(const char* given) {
     if (interactive) {
         error(ERROR, M_BIND_INTERACTIVE);
+        return 0;
+    }
+    const std::string destination = bind_destination(given);
+    const char* target = destination.c_str();
+    // A FIFO, a device, a socket or a directory is left alone: renaming over
+    // it would replace what the path stood for, and the bind is no program.
+    struct stat st;
+    if (stat(target, &st) == 0 && !S_ISREG(st.st_mode)) {
+        if (S_ISDIR(st.st_mode)) errorf(ERROR, M_COULD_NOT_WRITE, given, my_strerror(EISDIR));
+        else errorf(ERROR, M_BIND_NOT_REGULAR, given);
         return 0;
     }
     for (const char* existing : {interpreter_file(), static_cast<const char*>(main_file_name)}) {
@@ -320,7 +348,6 @@ int mybind(const char* target) {
         ok = false;
     }
     // Executable like the interpreter itself; set-id bits are not passed on.
-    struct stat st;
     if (ok && stat(interpreter_file(), &st) == 0) chmod(temporary.c_str(), st.st_mode & 0777);
     if (ok && rename(temporary.c_str(), target) != 0) {
         errorf(ERROR, M_COULD_NOT_WRITE, target, my_strerror(errno));

@@ -44,6 +44,7 @@
 #define M_WILL_NOT_OVERWRITE     "will not overwrite '%s' with '%s'"
 #define M_COULD_NOT_READ         "could not open '%s' for reading: %s"
 #define M_COULD_NOT_WRITE        "could not open '%s' for writing: %s"
+#define M_BIND_NOT_REGULAR       "will not bind into '%s': it is not a regular file"
 #define M_BINDING                "binding %s and %s into %s"
 #define M_BOUND_OK               "Successfully bound '%s' and '%s' into '%s'"
 #define M_BOUND_FAILED           "could not bind '%s' and '%s' into '%s'"
