@@ -396,6 +396,9 @@ static constexpr double MAX_KEY_WAIT = 1e9;
 // time-out; ERR (no key yet) is skipped until the limit passes.
 static int read_key(double seconds) {
     bool limited = seconds > 0;
+    // Clamped before any conversion: a negative, infinite or NaN limit
+    // would overflow the arithmetic below (no limit then: wait for a key).
+    if (!limited) seconds = 0;
     if (seconds > MAX_KEY_WAIT) seconds = MAX_KEY_WAIT;
     // Whole seconds and microseconds, both truncated.
     int64_t whole = static_cast<int64_t>(seconds);

@@ -30,6 +30,14 @@ within "INKEY\$(5) with a key" $(($(now_ms) - t0)) 0 3000
 held bare
 keys F3
 wait_for "bare[f3]"
+# Negative and infinite limits, far below what converts to microseconds,
+# wait without limit as 0 does.
+held huge
+keys a
+wait_for "huge[a]"
+held ninf
+keys b
+wait_for "ninf[b]"
 within "INKEY\$(0.3) as a statement" "$(elapsed_between statement 'statement[done]')" 200 3000
 wait_for "---Program done, press RETURN---"
 keys Enter
