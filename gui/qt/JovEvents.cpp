@@ -67,6 +67,7 @@ const char* JovInterface::GetMessageString() {
                 break;
             }
             out += text;
+            m_scriptingBytes -= text.size();
             m_scriptingTexts.pop_front();
         }
     }

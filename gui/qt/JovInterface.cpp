@@ -34,7 +34,7 @@ JovInterface::JovInterface(int& argc, char** argv, const std::string& signature)
     // Closing the last window is the program's business, not the end.
     setQuitOnLastWindowClosed(false);
     m_scripting = new JovScripting(
-        signature, [this](std::string text) { AddScriptingText("_Scripting:" + text + "|"); }, this);
+        signature, [this](std::string text) { return AddScriptingText("_Scripting:" + text + "|"); }, this);
     s_instance = this;
 }
 
@@ -186,9 +186,12 @@ bool JovInterface::QuitRequested() {
     return false;
 }
 
-void JovInterface::AddScriptingText(std::string text) {
+bool JovInterface::AddScriptingText(std::string text) {
     std::lock_guard<std::mutex> hold(m_appLock);
+    if (m_scriptingBytes + text.size() > SCRIPTING_QUEUE_LIMIT) return false;
+    m_scriptingBytes += text.size();
     m_scriptingTexts.push_back(std::move(text));
+    return true;
 }
 
 bool JovInterface::event(QEvent* event) {

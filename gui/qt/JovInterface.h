@@ -156,7 +156,10 @@ public:
     // ---- platform hooks
     // A desktop request to quit sets the flag only; the program decides.
     bool QuitRequested();
-    void AddScriptingText(std::string text);
+    // False (and nothing queued) when the texts waiting for MESSAGE$ would
+    // exceed SCRIPTING_QUEUE_LIMIT bytes: the sender then gets a failure.
+    bool AddScriptingText(std::string text);
+    static constexpr size_t SCRIPTING_QUEUE_LIMIT = 16u << 20;
     bool event(QEvent* event) override;
     std::mutex& CollectLock() { return m_collecting; }
 
@@ -181,6 +184,7 @@ private:
     std::mutex m_appLock;                  // guards the two below
     bool m_quitRequested = false;
     std::deque<std::string> m_scriptingTexts;  // "_Scripting:" + text + "|" each
+    size_t m_scriptingBytes = 0;               // their sizes added up
 
     std::string m_messageBuffer;           // result buffers, overwritten by each call
     std::string m_mouseBuffer;

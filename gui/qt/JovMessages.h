@@ -12,6 +12,9 @@
 #define JM_UNKNOWN_OPTION_CAPITAL "Unknown Option"
 #define JM_VIEW_NOT_FOUND "View not found"
 
+#define JM_SCRIPTING_UNSAFE_DIRECTORY \
+    "---Warning: MESSAGE SEND cannot reach this program: '%s' is not a directory that only you can open\n"
+
 // Kind words of Error(name, kind).
 #define JM_KIND_VIEW      "VIEW"
 

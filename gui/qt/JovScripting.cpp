@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <poll.h>
@@ -15,11 +16,12 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include "gui/qt/JovMessages.h"
+
 namespace {
 
-// Longest text one message may carry; a larger length is a broken or
-// hostile peer.
-constexpr quint32 MAXIMUM_TEXT = 64u << 20;
+// A longer text is refused at both ends: a broken or hostile peer.
+constexpr quint32 MAXIMUM_TEXT = JovScripting::MAXIMUM_TEXT;
 // A peer that neither answers nor reads within this time is given up
 // (MESSAGE SEND gives 3), so a stopped receiver cannot hang the sender.
 constexpr int PEER_TIMEOUT_MS = 10000;
@@ -133,13 +135,21 @@ bool answers(const std::string& path) {
 
 }  // namespace
 
-std::string JovScripting::SocketDirectory() {
+std::string JovScripting::SocketDirectory(std::string* problem) {
     std::string base;
     const char* runtime = getenv("XDG_RUNTIME_DIR");
-    if (runtime && runtime[0] == '/' && onlyMine(runtime)) base = std::string(runtime) + "/jov";
-    else base = "/tmp/jov-" + std::to_string(getuid());
+    if (runtime && runtime[0] == '/' && onlyMine(runtime)) {
+        base = std::string(runtime) + "/jov";
+    } else {
+        const char* tmp = getenv("TMPDIR");
+        base = std::string(tmp && tmp[0] == '/' ? tmp : "/tmp") + "/jov-" + std::to_string(getuid());
+    }
     mkdir(base.c_str(), 0700);
-    return onlyMine(base) ? base : std::string();
+    if (onlyMine(base)) return base;
+    // Someone else's directory, or one others may enter, is never used: its
+    // owner could read the texts or answer in another program's place.
+    if (problem) *problem = base;
+    return std::string();
 }
 
 std::string JovScripting::SocketPath(const char* signature) {
@@ -178,8 +188,14 @@ int JovScripting::Send(const char* signature, const char* text) {
     return outcome;
 }
 
-JovScripting::JovScripting(const std::string& signature, std::function<void(std::string)> deliver, QObject* parent)
+JovScripting::JovScripting(const std::string& signature, std::function<bool(std::string)> deliver, QObject* parent)
     : QObject(parent), m_deliver(std::move(deliver)) {
+    std::string unsafe;
+    if (SocketDirectory(&unsafe).empty()) {
+        fprintf(stderr, JM_SCRIPTING_UNSAFE_DIRECTORY, unsafe.c_str());
+        fflush(stderr);
+        return;
+    }
     std::string path = SocketPath(signature.c_str());
     if (path.empty()) return;
     struct stat st {};
@@ -231,8 +247,8 @@ void JovScripting::Read(QLocalSocket* socket) {
     if (socket->bytesAvailable() < qint64(4) + size) return;
     socket->read(4);
     QByteArray text = socket->read(size);
-    m_deliver(text.toStdString());
-    socket->write(QByteArray(1, '\0'));
+    const bool taken = m_deliver(text.toStdString());
+    socket->write(QByteArray(1, taken ? '\0' : '\1'));
     socket->flush();
     socket->disconnectFromServer();
 }

@@ -18,8 +18,11 @@ class JovScripting : public QObject {
     Q_OBJECT
 public:
     // Receiving side, on the GUI thread: listens under signature and hands
-    // every text received to deliver.
-    JovScripting(const std::string& signature, std::function<void(std::string)> deliver, QObject* parent);
+    // every text received to deliver, which answers false when it cannot
+    // take more (the sender then gets the failure result).
+    JovScripting(const std::string& signature, std::function<bool(std::string)> deliver, QObject* parent);
+    // Longest text one message may carry.
+    static constexpr unsigned MAXIMUM_TEXT = 1u << 20;
     ~JovScripting() override;
 
     bool IsListening() const;
@@ -33,14 +36,16 @@ public:
     // Every byte of the signature that is not a letter, a digit or one of
     // "+-._" is written as %XX, so no signature leaves the directory.
     static std::string SocketPath(const char* signature);
-    // The directory of the sockets, made (0700) when missing; "" when there
-    // is none that only this user can open.
-    static std::string SocketDirectory();
+    // The directory of the sockets, made (0700) when missing: in the user's
+    // runtime directory, else jov-UID in TMPDIR (or /tmp). "" when it is not
+    // a directory of this user's that only this user can open; problem then
+    // says why.
+    static std::string SocketDirectory(std::string* problem = nullptr);
 
 private:
     void Accept();
     void Read(QLocalSocket* socket);
 
     QLocalServer* m_server = nullptr;
-    std::function<void(std::string)> m_deliver;
+    std::function<bool(std::string)> m_deliver;
 };

@@ -12,5 +12,8 @@ extern "C" {
 #undef JI
 }
 
+// The module's one exported symbol (JI_TABLE_GETTER).
+extern "C" __attribute__((visibility("default"))) const JiTable* jov_gui_table(const JiHost* host);
+
 // What the core offers the module (set when the core first asks for the table).
 const JiHost* jiHost();

@@ -125,6 +125,58 @@ JOV
   # Nobody listens under that signature any more.
   expect "after the end" "1" "$(headless "$jov" sender.jov 2>&1)"
   ;;
+scripting_limits)
+  # One text of at most 1 MB, and 16 MB waiting for MESSAGE$: past that the
+  # sender gets the failure result (4) and nothing queued is lost.
+  signature="application/x-vnd.jov-test-limits-$$"
+  cat > receiver.jov <<JOV
+// MIMETYPE "$signature"
+window open 10,10 to 110,110, "r", "Receiver"
+print "listening"
+while system("test -e sent") <> 0
+  wait 0.05
+wend
+n = 0
+total = 0
+for i = 1 to 100
+  m\$ = message\$
+  if m\$ = "" break
+  n = n + 1
+  total = total + len(m\$)
+next i
+print n, total
+exit
+JOV
+  cat > sender.jov <<JOV
+s\$ = "x"
+for i = 1 to 20 : s\$ = s\$ + s\$ : next i
+r\$ = ""
+for i = 1 to 16 : r\$ = r\$ + str\$(message send "$signature", s\$) : next i
+print r\$
+print message send "$signature", s\$ + "y"
+print message send "$signature", "tail"
+JOV
+  QT_QPA_PLATFORM=offscreen "$jov" receiver.jov > receiver.out 2> receiver.err &
+  receiver=$!
+  wait_for_line receiver.out listening
+  expect "sender" $'0000000000000004\n4\n0' "$(headless "$jov" sender.jov 2>&1)"
+  touch sent
+  wait $receiver
+  expect "receiver" $'listening\n16 15728836' "$(cat receiver.out)"
+  ;;
+unsafe_socket_directory)
+  # Without a runtime directory the sockets live in TMPDIR/jov-UID; one that
+  # others may enter is never used: a warning at the receiver, the failure
+  # result at the sender.
+  mkdir -p tmp/jov-$(id -u)
+  chmod 755 tmp/jov-$(id -u)
+  printf 'window open 10,10 to 110,110, "r", "R"\nprint "opened"\nexit\n' > receiver.jov
+  printf 'print message send "application/x-vnd.jov-app", "hello"\n' > sender.jov
+  out=$(env -u XDG_RUNTIME_DIR TMPDIR="$work/tmp" QT_QPA_PLATFORM=offscreen "$jov" receiver.jov 2>&1)
+  expect "receiver" "---Warning: MESSAGE SEND cannot reach this program: '$work/tmp/jov-$(id -u)' is not a directory that only you can open"$'\nopened' "$out"
+  expect "sender" "4" "$(headless env -u XDG_RUNTIME_DIR TMPDIR="$work/tmp" "$jov" sender.jov 2>&1)"
+  expect "left as it was" "755" "$(stat -c %a tmp/jov-$(id -u))"
+  ;;
 hostile_signature)
   # A signature that names a path outside the socket directory is only a name.
   signature="../../jov-escape-$$"
