@@ -11,6 +11,7 @@
 #include <string>
 
 #include "gui/qt/JovInterface.h"
+#include "gui/qt/JovMessages.h"
 #include "gui/qt/ji_module.h"
 
 namespace {
@@ -38,6 +39,21 @@ void messageHandler(QtMsgType type, const QMessageLogContext& context, const QSt
     if (type == QtFatalMsg && g_starting) {
         std::string reason = g_platformNote.empty() ? message.section('\n', 0, 0).toStdString() : g_platformNote;
         g_host->application_ready(reason.c_str());  // does not return
+    }
+    // Debug and warning notes stay away from the program's standard error;
+    // a critical one is said, and so is every one after which Qt ends the
+    // process (QT_FATAL_WARNINGS makes warnings such), so that an end by Qt
+    // is never silent.
+    static const bool warningsEnd = [] {
+        const char* v = getenv("QT_FATAL_WARNINGS");
+        return v && *v;
+    }();
+    const bool ends = type == QtFatalMsg || (type == QtWarningMsg && warningsEnd);
+    if ((ends || type == QtCriticalMsg) && !show) {
+        if (ends && g_host && g_host->leave_terminal) g_host->leave_terminal();
+        fflush(stdout);
+        fprintf(stderr, JM_QT_FAILURE, message.section('\n', 0, 0).toLocal8Bit().constData());
+        fflush(stderr);
     }
 }
 

@@ -15,6 +15,9 @@
 #define JM_SCRIPTING_UNSAFE_DIRECTORY \
     "---Warning: MESSAGE SEND cannot reach this program: '%s' is not a directory that only you can open\n"
 
+// A critical or fatal message of Qt itself.
+#define JM_QT_FAILURE     "---Error: Qt: %s\n"
+
 // Kind words of Error(name, kind).
 #define JM_KIND_VIEW      "VIEW"
 

@@ -177,6 +177,17 @@ unsafe_socket_directory)
   expect "sender" "4" "$(headless env -u XDG_RUNTIME_DIR TMPDIR="$work/tmp" "$jov" sender.jov 2>&1)"
   expect "left as it was" "755" "$(stat -c %a tmp/jov-$(id -u))"
   ;;
+qt_fatal_said)
+  # Qt's warnings stay quiet, but one that ends the process (made fatal
+  # here) is said on standard error before the end.
+  mkdir -m 700 runtime
+  printf 'window open 10,10 to 110,110, "w", "W"\nwindow set "w", "MinimumTo", 50, 50\nprint "not reached"\n' > fatal.jov
+  out=$(XDG_RUNTIME_DIR="$work/runtime" QT_FATAL_WARNINGS=1 QT_QPA_PLATFORM=offscreen "$jov" fatal.jov 2>&1)
+  status=$?
+  expect "Qt's fatal message" "---Error: Qt: This plugin does not support propagateSizeHints()" "$(grep -- '---Error: Qt:' <<<"$out")"
+  [[ $status -ne 0 ]] || { echo "--- the process ended with status 0"; failed=1; }
+  [[ $out != *"not reached"* ]] || { echo "--- the program went on"; failed=1; }
+  ;;
 hostile_signature)
   # A signature that names a path outside the socket directory is only a name.
   signature="../../jov-escape-$$"
