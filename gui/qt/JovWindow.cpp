@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QFontInfo>
 #include <QMenuBar>
+#include <QGuiApplication>
 #include <QScreen>
 #include <QResizeEvent>
 #include <algorithm>
@@ -19,9 +20,16 @@
 
 namespace {
 
-QSize bounded(QSize size) {
-    return size.expandedTo(QSize(0, 0)).boundedTo(QSize(JovWindow::LARGEST, JovWindow::LARGEST));
+// Sizes are kept within twice the desktop (but at least 4096 pixels a side,
+// and never beyond LARGEST): a window far larger than any screen only costs
+// a backing store of gigabytes.
+QSize largestWindow() {
+    QSize largest(4096, 4096);
+    if (QScreen* screen = QGuiApplication::primaryScreen()) largest = largest.expandedTo(screen->size() * 2);
+    return largest.boundedTo(QSize(JovWindow::LARGEST, JovWindow::LARGEST));
 }
+
+QSize bounded(QSize size) { return size.expandedTo(QSize(0, 0)).boundedTo(largestWindow()); }
 
 }  // namespace
 
@@ -89,8 +97,13 @@ void JovWindow::setFeel(Feel feel) {
 }
 
 void JovWindow::setSizeLimits(QSize minimum, QSize maximum) {
+    const QSize oldMinimum = m_minimum;
     m_minimum = bounded(minimum);
     m_maximum = bounded(maximum);
+    // The limit set last wins where the two cross, so that WINDOW GET
+    // reports the limits the window keeps.
+    if (m_minimum != oldMinimum) m_maximum = m_maximum.expandedTo(m_minimum);
+    else m_minimum = m_minimum.boundedTo(m_maximum);
     applySizeLimits();
 }
 

@@ -1,8 +1,10 @@
 // Windows: opening, geometry and limits, WINDOW SET, the close button,
 // closing and the registry's lookups.
+#include <QGuiApplication>
 #include <QMenuBar>
 #include <QScreen>
 #include <QTest>
+#include <algorithm>
 #include <cmath>
 
 #include "tests/gui/gui_fixture.h"
@@ -72,7 +74,15 @@ TEST_F(WindowTest, NumbersFarOutsideAnyScreenStayWithinTheLimits) {
     ji().ji_WindowSet3("w", "MoveTo", -huge, nan);
     ji().ji_WindowSet3("w", "MinimumTo", nan, huge);
     EXPECT_EQ(get("w", "minimum-width"), 0);
-    EXPECT_EQ(get("w", "minimum-height"), 16384);  // no window is larger than any display
+    // No window is much larger than the desktop; the maximum follows the
+    // minimum set last, and the window keeps both.
+    const int largest = std::max(4096, 2 * onGui([] { return QGuiApplication::primaryScreen()->size().height(); }));
+    EXPECT_EQ(get("w", "minimum-height"), std::min(largest, 16384));
+    EXPECT_EQ(get("w", "maximum-height"), get("w", "minimum-height"));
+    EXPECT_EQ(get("w", "height"), get("w", "minimum-height"));
+    ji().ji_WindowSet3("w", "MaximumTo", 500, 400);
+    EXPECT_EQ(get("w", "minimum-height"), 400);
+    EXPECT_EQ(get("w", "height"), 400);
     EXPECT_TRUE(onGui([] { return widgetNamed("w")->window()->isVisible(); }));
 }
 
