@@ -5,8 +5,10 @@
 #include <cstring>
 #include <fstream>
 #include <string_view>
+#include <sys/stat.h>
 
 #include "gui/qt/JovInterface.h"
+#include "gui/qt/JovMessages.h"
 #include "gui/qt/ji_module.h"
 
 JovLocale& JovLocale::instance() {
@@ -98,9 +100,14 @@ bool startsWith(std::string_view line, std::string_view word) {
 
 }  // namespace
 
-void JovLocale::LoadLanguageFile(const char* path) {
+const char* JovLocale::LoadLanguageFile(const char* path) {
     std::ifstream in(path ? path : "", std::ios::binary);
-    if (!in) return;
+    if (!in) return nullptr;
+    // A FIFO, a device or a huge binary would be read without end.
+    struct stat st {};
+    if (stat(path, &st) != 0 || !S_ISREG(st.st_mode)) return JM_LANGUAGE_NOT_REGULAR;
+    if (static_cast<unsigned long long>(st.st_size) > MAXIMUM_FILE) return JM_LANGUAGE_TOO_LARGE;
+    std::unordered_map<std::string, std::string> found;
 
     // One entry at a time; the field that continuation lines extend.
     enum Field { None, Context, Id, IdPlural, Str, StrOther };
@@ -111,7 +118,7 @@ void JovLocale::LoadLanguageFile(const char* path) {
     auto commit = [&] {
         // The header (empty id), fuzzy and untranslated entries give no
         // translation; an entry with a context cannot be found by its text alone.
-        if (field != None && !id.empty() && !str.empty() && !fuzzy && !hasContext) m_strings[id] = str;
+        if (field != None && !id.empty() && !str.empty() && !fuzzy && !hasContext) found[id] = str;
         context.clear();
         id.clear();
         str.clear();
@@ -122,7 +129,12 @@ void JovLocale::LoadLanguageFile(const char* path) {
     };
 
     std::string raw;
+    size_t total = 0;
     while (std::getline(in, raw)) {
+        // Bounded also when the file grows while it is read.
+        total += raw.size() + 1;
+        if (raw.size() > MAXIMUM_LINE) return JM_LANGUAGE_LINE_TOO_LONG;
+        if (total > MAXIMUM_FILE) return JM_LANGUAGE_TOO_LARGE;
         std::string_view line = raw;
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         size_t start = line.find_first_not_of(" \t");
@@ -162,13 +174,16 @@ void JovLocale::LoadLanguageFile(const char* path) {
         }
     }
     commit();
+    // All or nothing: a file refused half way adds none of its entries.
+    for (auto& entry : found) m_strings[entry.first] = std::move(entry.second);
+    return nullptr;
 }
 
 // ---- the localisation statements
 
 void JovInterface::SetLocalize(const char* file) {
     JovLocale::instance().SetLocalize();
-    JovLocale::instance().LoadLanguageFile(file);
+    if (const char* failure = JovLocale::instance().LoadLanguageFile(file)) ErrorGen(failure);
 }
 
 void ji_SetLocalize() { JovLocale::instance().SetLocalize(); }

@@ -11,8 +11,12 @@ public:
     static JovLocale& instance();
 
     // Adds the translations of a PO file; a later file overrides earlier
-    // entries. A file that cannot be read adds nothing (and says nothing).
-    void LoadLanguageFile(const char* path);
+    // entries. A file that cannot be opened adds nothing (and says nothing);
+    // one that is not a regular file, is larger than MAXIMUM_FILE or has a
+    // line longer than MAXIMUM_LINE adds nothing and gives the reason.
+    const char* LoadLanguageFile(const char* path);
+    static constexpr size_t MAXIMUM_FILE = 64u << 20;
+    static constexpr size_t MAXIMUM_LINE = 1u << 20;
     // The translation of text, or text itself when there is none.
     const char* GetString(const char* text) const;
     // TRANSLATE$: the ":"-separated parts translated one by one and joined

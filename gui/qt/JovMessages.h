@@ -15,6 +15,11 @@
 #define JM_SCRIPTING_UNSAFE_DIRECTORY \
     "---Warning: MESSAGE SEND cannot reach this program: '%s' is not a directory that only you can open\n"
 
+// LOCALIZE file$ with a file it will not read.
+#define JM_LANGUAGE_NOT_REGULAR   "The language file is not a regular file"
+#define JM_LANGUAGE_TOO_LARGE     "The language file is larger than 64 MB"
+#define JM_LANGUAGE_LINE_TOO_LONG "The language file has a line longer than 1 MB"
+
 // A critical or fatal message of Qt itself.
 #define JM_QT_FAILURE     "---Error: Qt: %s\n"
 
