@@ -9,6 +9,9 @@
 #                for NAME.jov
 #   NAME.stdin   optional: standard input (default: empty)
 #   NAME.stdout  expected standard output (absent: empty)
+#   NAME.lines   instead of NAME.stdout: lines that standard output must
+#                hold, in this order, with any others between them (for
+#                programs whose output depends on timing)
 #   NAME.stderr  expected standard error (absent: empty)
 #   NAME.status  expected exit status (absent: 0)
 # Library files that cases import live in libs/ or are named lib_*.jov.
@@ -47,7 +50,17 @@ compare() {  # label expected-file actual-file
     failed=1
   fi
 }
-compare stdout "$name.stdout" "$out"
+if [[ -f "$name.lines" && ! -f "$name.stdout" ]]; then
+  # Each expected line must come, in order; other lines may come between.
+  if ! awk 'NR == FNR { want[++n] = $0; next } k < n && $0 == want[k + 1] { ++k } END { exit k < n }' \
+      "$name.lines" "$out"; then
+    echo "--- stdout lacks the lines of $name.lines in order; it was:"
+    head -n 60 "$out"
+    failed=1
+  fi
+else
+  compare stdout "$name.stdout" "$out"
+fi
 compare stderr "$name.stderr" "$err"
 if [[ "$status" != "$expected_status" ]]; then
   echo "--- exit status $status, expected $expected_status"
