@@ -22,6 +22,8 @@
 
 class JovHighlighter : public QSyntaxHighlighter {
     Q_OBJECT
+    // For tests that watch how much an edit recolours.
+    Q_PROPERTY(qlonglong blocksColoured READ blocksColoured)
 public:
     // The colours, in the order of TEXTEDIT COLOUR's words.
     enum Colour { Color1, Color2, Color3, Color4, CharColor, TextColor, COLOURS };
@@ -42,8 +44,7 @@ public:
     QList<QColor> lineColours(const QString& line) const;
 
     // How many lines were coloured since the count was last reset.
-    long blocksColoured() const { return m_blocksColoured; }
-    void resetCount() { m_blocksColoured = 0; }
+    qlonglong blocksColoured() const { return m_blocksColoured; }
 
 protected:
     void highlightBlock(const QString& text) override;
@@ -61,5 +62,5 @@ private:
     QString m_chars;
     bool m_caseSensitive = false;
     QColor m_colours[COLOURS];
-    long m_blocksColoured = 0;
+    qlonglong m_blocksColoured = 0;
 };

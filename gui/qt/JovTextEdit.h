@@ -42,7 +42,7 @@ public:
     void edit(Command command);
 
     // TEXTEDIT SET id$, option$, value.
-    void setCompleteStart(int characters) { m_completeStart = characters - 1; }
+    void setCompleteStart(int characters) { m_completeStart = static_cast<long long>(characters) - 1; }
     void setAutoComplete(bool on) { m_autoComplete = on; }
     void setAutoIndent(bool on) { m_autoIndent = on; }
     void setWordWrap(bool on);
@@ -108,6 +108,6 @@ private:
     bool m_changed = false;
     bool m_autoComplete = true;
     bool m_autoIndent = false;
-    int m_completeStart = 3;  // completion once the typed word is longer
+    long long m_completeStart = 3;  // completion once the typed word (bytes) is longer
     int m_textWidth = 0;      // 0: the text wraps at the editor's width
 };
