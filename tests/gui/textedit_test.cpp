@@ -242,3 +242,18 @@ TEST_F(TextEditTest, LineMetricsAndTheVerticalBarInPixels) {
     EXPECT_GT(scrolled, 100 * height);
     EXPECT_EQ(scrolled % height, 0);
 }
+
+TEST_F(TextEditTest, TheTextWidthAndWordWrapDecideWhereLinesBreak) {
+    ji().ji_TextAdd("ed", "one two three four five six seven eight nine ten eleven twelve thirteen fourteen fifteen");
+    const int whole = onGui([] { return QFontMetrics(editorNamed("ed")->font()).horizontalAdvance("one two three four five six seven eight nine ten eleven twelve thirteen fourteen fifteen"); });
+    auto lines = [] { return onGui([] { return editorNamed("ed")->document()->firstBlock().layout()->lineCount(); }); };
+    EXPECT_LT(ji().ji_TextGet4("ed", "line-width", 0), 380);  // wrapped at the editor's width
+    EXPECT_GT(lines(), 1);
+    ji().ji_TextSet2("ed", "textwidth", 100);
+    EXPECT_LE(ji().ji_TextGet4("ed", "line-width", 0), 100);
+    EXPECT_GE(lines(), whole / 100);
+    ji().ji_TextSet2("ed", "wordwrap", 0);
+    EXPECT_EQ(lines(), 1);
+    EXPECT_NEAR(ji().ji_TextGet4("ed", "line-width", 0), whole, 1);
+    EXPECT_EQ(ji().ji_TextGet2("ed", "countlines"), 1);  // a wrapped line is still one line
+}
