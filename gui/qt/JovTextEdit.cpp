@@ -292,8 +292,11 @@ int JovText::lineHeight(int n) const {
     return static_cast<int>(block.layout()->lineAt(0).height());
 }
 
-int JovText::find(const QString& what, bool caseSensitive) {
+int JovText::find(const QString& wanted, bool caseSensitive) {
+    // The document separates its lines with paragraph separators.
     const QString text = document()->toRawText();
+    QString what = wanted;
+    what.replace(u'\n', QChar::ParagraphSeparator);
     const Qt::CaseSensitivity cs = caseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive;
     const int end = textCursor().selectionEnd();
     qsizetype found = text.indexOf(what, end, cs);

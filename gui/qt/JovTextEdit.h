@@ -75,7 +75,7 @@ public:
     // Search from the selection's end to the end of the text, then from the
     // start to just before the selection's end; the found text is selected.
     // The line of the match (from 1), or -1.
-    int find(const QString& what, bool caseSensitive);
+    int find(const QString& wanted, bool caseSensitive);
 
     // The completion words offered for the word being typed (the pop-up list).
     QCompleter* completer() const { return m_completer; }
