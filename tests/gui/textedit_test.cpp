@@ -231,6 +231,9 @@ TEST_F(TextEditTest, LineMetricsAndTheVerticalBarInPixels) {
     const int expectedWidth = onGui([] { return QFontMetrics(editorNamed("ed")->font()).horizontalAdvance("line"); });
     EXPECT_GT(height, 10);
     EXPECT_NEAR(width, expectedWidth, 1);
+    // Lines far below the visible part are measured too.
+    EXPECT_NEAR(ji().ji_TextGet4("ed", "line-width", 150), expectedWidth, 1);
+    EXPECT_EQ(ji().ji_TextGet4("ed", "line-height", 150), height);
     EXPECT_EQ(ji().ji_TextGet4("ed", "line-width", 200), 0);  // the empty last line
     EXPECT_EQ(ji().ji_TextGet4("ed", "line-height", 5000), 0);
     EXPECT_EQ(ji().ji_TextGet4("ed", "line-width", -1), 0);
