@@ -37,6 +37,9 @@
 // ---- tree and column boxes
 
 // ---- text editor
+#define JM_KIND_TEXTEDIT  "TEXTEDIT"
+#define JM_TEXTEDIT_NO_VERTICAL   "TEXTEDIT has no vertical scrollbar"
+#define JM_TEXTEDIT_NO_HORIZONTAL "TEXTEDIT has no horizontal scrollbar"
 
 // ---- dialogs and services
 

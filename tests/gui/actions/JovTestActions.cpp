@@ -235,7 +235,22 @@ bool JovTestActions::Perform(const QStringList& words) {
         else if (action == "keydown") QTest::keyPress(widget, key, modifiers);
         else QTest::keyRelease(widget, key, modifiers);
     } else if (action == "type") {
-        QTest::keyClicks(widget, words.mid(2).join(' '));
+        // QTest types ASCII only: any other character is one key event
+        // carrying its text (both halves of a surrogate pair together).
+        const QString text = words.mid(2).join(' ');
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const QChar c = text[i];
+            if (c.unicode() < 0x80) {
+                QTest::keyClick(widget, c.toLatin1());
+                continue;
+            }
+            const qsizetype n = c.isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+            const QString typed = text.mid(i, n);
+            const Qt::Key key = n == 1 ? Qt::Key(c.toUpper().unicode()) : Qt::Key_unknown;
+            QTest::sendKeyEvent(QTest::Press, widget, key, typed, Qt::NoModifier);
+            QTest::sendKeyEvent(QTest::Release, widget, key, typed, Qt::NoModifier);
+            i += n - 1;
+        }
     } else if (action == "close") {
         widget->window()->close();
     } else if (action == "drop") {
