@@ -243,7 +243,7 @@ QWidget* viewNamed(JovInterface* app, const char* name) {
     for (int i = 0; i < views.CountItems(); ++i) {
         QWidget* root = views.ItemAt(i);
         if (!root) continue;
-        if (root->objectName().toUtf8() == wanted) return root;
+        if (wanted == views.NameAt(i)) return root;
         if (QWidget* found = JovInterface::FindByName(root, name)) return found;
     }
     return nullptr;
