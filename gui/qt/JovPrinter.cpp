@@ -239,6 +239,7 @@ namespace {
 // The first view named name, through the registered views in their order.
 QWidget* viewNamed(JovInterface* app, const char* name) {
     const QByteArray wanted(name ? name : "");
+    if (wanted.isEmpty()) return nullptr;  // the unnamed widgets inside views are not the program's
     JovList& views = app->Views();
     for (int i = 0; i < views.CountItems(); ++i) {
         QWidget* root = views.ItemAt(i);
@@ -252,12 +253,16 @@ QWidget* viewNamed(JovInterface* app, const char* name) {
 }  // namespace
 
 int JovPrinter::Print(const char* job, const char* setup, const char* view) {
-    JovPageSettings settings;
-    const JovPageSettings::Read read = settings.Load(QString::fromUtf8(setup ? setup : ""));
-    if (read == JovPageSettings::Read::Refused) return SettingsRefused;
     int result = Failed;
     JovInterface* app = JovInterface::instance();
     app->OnGui([&] {
+        // The printers of the machine are asked for on the GUI thread.
+        JovPageSettings settings;
+        const JovPageSettings::Read read = settings.Load(QString::fromUtf8(setup ? setup : ""));
+        if (read == JovPageSettings::Read::Refused) {
+            result = SettingsRefused;
+            return;
+        }
         JovPrinter printer(QString::fromUtf8(job ? job : ""), settings);
         if (read == JovPageSettings::Read::Missing) {
             QPageSetupDialog dialog(&printer);
@@ -277,9 +282,9 @@ void JovPrinter::Setup(const char* setup) {
     // The dialog starts from the settings the file holds, and what it does
     // not show (printer, file, pages) is kept.
     JovPageSettings settings;
-    if (settings.Load(path) != JovPageSettings::Read::Accepted) settings = JovPageSettings();
     bool confirmed = false;
     JovInterface::instance()->OnGui([&] {
+        if (settings.Load(path) != JovPageSettings::Read::Accepted) settings = JovPageSettings();
         JovPrinter printer(QString(), settings);
         QPageSetupDialog dialog(&printer);
         if (dialog.exec() != QDialog::Accepted) return;

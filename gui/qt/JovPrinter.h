@@ -12,9 +12,9 @@
 //   margins = L T R B     in millimetres
 //   pages = FIRST LAST    the pages to print, from 1; LAST 0: to the end
 //
-// Thread rule: Print and Setup are called on the interpreter thread; the
-// page setup dialog, the measuring and the drawing happen on the GUI thread
-// in one blocking hop.
+// Thread rule: Print and Setup are called on the interpreter thread;
+// reading the settings, the page setup dialog, the measuring and the drawing
+// happen on the GUI thread in one blocking hop.
 #pragma once
 #include <QMarginsF>
 #include <QPageLayout>
