@@ -1,7 +1,7 @@
 #include "tests/gui/actions/JovTestActions.h"
 
-#include <QApplication>
 #include <QAbstractButton>
+#include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDropEvent>
@@ -172,8 +172,9 @@ bool JovTestActions::Ready(const QStringList& words) {
     if (action == "quit") return true;
     if (action == "popup") return qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr;
     if (action == "dialog") {
+        // A dialog, not a program's window of a modal feel.
         QWidget* modal = QApplication::activeModalWidget();
-        return modal && modal->isVisible();
+        return qobject_cast<QDialog*>(modal) && modal->isVisible();
     }
     if ((action == "key" || action == "type") && words.value(1) == "-") return QApplication::focusWidget() != nullptr;
     QWidget* widget = WidgetNamed(words.value(1));
