@@ -1,11 +1,13 @@
 #include "gui/qt/JovLocale.h"
 
+#include <QStringDecoder>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <string_view>
 #include <sys/stat.h>
+#include <unordered_map>
 
 #include "gui/qt/JovInterface.h"
 #include "gui/qt/JovMessages.h"
@@ -98,6 +100,33 @@ bool startsWith(std::string_view line, std::string_view word) {
             line[word.size()] == '"');
 }
 
+// The charset the header's Content-Type names, lower case; "" when none.
+std::string charsetOf(const std::string& header) {
+    std::string lowered = header;
+    for (char& c : lowered) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+    size_t at = lowered.find("charset=");
+    if (at == std::string::npos) return std::string();
+    at += 8;
+    size_t end = lowered.find_first_of(" \t\r\n;", at);
+    return lowered.substr(at, end == std::string::npos ? std::string::npos : end - at);
+}
+
+// Texts reach Qt as UTF-8, and the program's own texts are UTF-8: a file in
+// another charset is converted, both the texts and their translations. A
+// charset Qt does not know (or the template's "CHARSET") is taken as UTF-8.
+void recode(std::unordered_map<std::string, std::string>& entries, const std::string& charset) {
+    if (charset.empty() || charset == "utf-8" || charset == "utf8") return;
+    QStringDecoder decoder(charset.c_str(), QStringConverter::Flag::Stateless);
+    if (!decoder.isValid()) return;
+    auto utf8 = [&](const std::string& bytes) {
+        QString text = decoder.decode(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
+        return text.toUtf8().toStdString();
+    };
+    std::unordered_map<std::string, std::string> converted;
+    for (const auto& [text, translation] : entries) converted[utf8(text)] = utf8(translation);
+    entries.swap(converted);
+}
+
 }  // namespace
 
 const char* JovLocale::LoadLanguageFile(const char* path) {
@@ -107,7 +136,6 @@ const char* JovLocale::LoadLanguageFile(const char* path) {
     struct stat st {};
     if (stat(path, &st) != 0 || !S_ISREG(st.st_mode)) return JM_LANGUAGE_NOT_REGULAR;
     if (static_cast<unsigned long long>(st.st_size) > MAXIMUM_FILE) return JM_LANGUAGE_TOO_LARGE;
-    std::unordered_map<std::string, std::string> found;
 
     // One entry at a time; the field that continuation lines extend.
     enum Field { None, Context, Id, IdPlural, Str, StrOther };
@@ -115,10 +143,13 @@ const char* JovLocale::LoadLanguageFile(const char* path) {
     bool hasContext = false, fuzzy = false, fuzzyNext = false;
     Field field = None;
 
+    std::unordered_map<std::string, std::string> entries;
+    std::string header;
     auto commit = [&] {
         // The header (empty id), fuzzy and untranslated entries give no
         // translation; an entry with a context cannot be found by its text alone.
-        if (field != None && !id.empty() && !str.empty() && !fuzzy && !hasContext) found[id] = str;
+        if (field != None && id.empty() && !hasContext) header = str;
+        if (field != None && !id.empty() && !str.empty() && !fuzzy && !hasContext) entries[id] = str;
         context.clear();
         id.clear();
         str.clear();
@@ -175,7 +206,8 @@ const char* JovLocale::LoadLanguageFile(const char* path) {
     }
     commit();
     // All or nothing: a file refused half way adds none of its entries.
-    for (auto& entry : found) m_strings[entry.first] = std::move(entry.second);
+    recode(entries, charsetOf(header));
+    for (auto& [text, translation] : entries) m_strings[text] = std::move(translation);
     return nullptr;
 }
 

@@ -43,3 +43,7 @@
 
 // ---- dialogs and services
 
+#define JM_ALERT_TITLE    "Alert!"
+#define JM_PANEL_OPEN     "Open"
+#define JM_PANEL_SAVE     "Save"
+

@@ -108,3 +108,26 @@ TEST_F(LocalizeTest, AMissingLanguageFileIsSilent) {
     EXPECT_EQ(title("w"), "Shown as written");
     EXPECT_STREQ(ji().ji_Translate("a:b"), "a:b");
 }
+
+TEST_F(LocalizeTest, ALanguageFileInAnotherCharsetIsReadAsWhatItSays) {
+    // "Grüße" -> "Größe" and "Über" -> "Äther", written in Latin-1; a file
+    // in a charset Qt does not know is taken as UTF-8.
+    struct Case {
+        const char* charset;
+        std::string body;
+        const char* text;
+        const char* expected;
+    } cases[] = {
+        {"ISO-8859-1", "msgid \"Gr\xfc\xdf" "e\"\nmsgstr \"Gr\xf6\xdf" "e\"\n", "Grüße", "Größe"},
+        {"iso-8859-1", "msgid \"Plain\"\nmsgstr \"\xc4ther\"\n", "Plain", "Äther"},
+        {"no-such-charset", "msgid \"Over\"\nmsgstr \"Über\"\n", "Over", "Über"},
+    };
+    for (const Case& c : cases) {
+        std::string path = testing::TempDir() + "jov-test-charset-" + std::to_string(getpid()) + ".po";
+        std::ofstream(path) << "msgid \"\"\nmsgstr \"\"\n\"Content-Type: text/plain; charset=" << c.charset
+                            << "\\n\"\n\n" << c.body;
+        ji().ji_SetLocalize2(path.c_str());
+        EXPECT_STREQ(ji().ji_Translate(c.text), c.expected) << c.charset;
+        remove(path.c_str());
+    }
+}

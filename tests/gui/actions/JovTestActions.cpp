@@ -1,7 +1,12 @@
 #include "tests/gui/actions/JovTestActions.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QDropEvent>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QKeySequence>
 #include <QMenu>
 #include <QMouseEvent>
@@ -101,6 +106,54 @@ void JovTestActions::Popup(const QString& text) {
     Fail("no item " + text.toStdString() + " in the pop-up menu");
 }
 
+// ---- the open modal dialog
+void JovTestActions::Dialog(const QStringList& words) {
+    QWidget* dialog = QApplication::activeModalWidget();
+    const QString what = words.value(1);
+    const QString text = words.mid(2).join(' ');
+    if (what.isEmpty()) return;
+    if (what == "press") {
+        for (QAbstractButton* button : dialog->findChildren<QAbstractButton*>()) {
+            if (button->isVisible() && button->text().remove('&') == text) {
+                QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+                return;
+            }
+        }
+        Fail("no button " + text.toStdString() + " in the dialog");
+    } else if (what == "key") {
+        QKeySequence keys = QKeySequence::fromString(text, QKeySequence::PortableText);
+        if (keys.isEmpty()) {
+            Fail("no key " + text.toStdString());
+            return;
+        }
+        QWidget* focused = QApplication::focusWidget();
+        QWidget* target = focused && dialog->isAncestorOf(focused) ? focused : dialog;
+        QTest::keyClick(target, keys[0].key(), keys[0].keyboardModifiers());
+    } else if (what == "file") {
+        auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+        if (!qobject_cast<QFileDialog*>(dialog) || !name) {
+            Fail("the dialog is not a file panel");
+            return;
+        }
+        name->setFocus();
+        name->clear();
+        QTest::keyClicks(name, text);
+        QTest::keyClick(name, Qt::Key_Return);
+    } else if (what == "cancel") {
+        for (QDialogButtonBox* box : dialog->findChildren<QDialogButtonBox*>()) {
+            for (QAbstractButton* button : box->buttons()) {
+                if (box->buttonRole(button) == QDialogButtonBox::RejectRole) {
+                    QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+                    return;
+                }
+            }
+        }
+        if (auto* plain = qobject_cast<QDialog*>(dialog)) plain->reject();
+    } else {
+        Fail("unknown dialog action " + what.toStdString());
+    }
+}
+
 void JovTestActions::Fail(const std::string& why) {
     fprintf(stderr, "jov test actions: line %zu: %s\n", m_next + 1, why.c_str());
     fflush(stderr);
@@ -118,6 +171,11 @@ bool JovTestActions::Ready(const QStringList& words) {
     const QString action = words.value(0);
     if (action == "quit") return true;
     if (action == "popup") return qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr;
+    if (action == "dialog") {
+        // A dialog, not a program's window of a modal feel.
+        QWidget* modal = QApplication::activeModalWidget();
+        return qobject_cast<QDialog*>(modal) && modal->isVisible();
+    }
     if ((action == "key" || action == "type") && words.value(1) == "-") return QApplication::focusWidget() != nullptr;
     QWidget* widget = WidgetNamed(words.value(1));
     return widget && widget->isVisible();
@@ -176,6 +234,10 @@ bool JovTestActions::Perform(const QStringList& words) {
     }
     if (action == "popup") {
         Popup(words.mid(1).join(' '));
+        return true;
+    }
+    if (action == "dialog") {
+        Dialog(words);
         return true;
     }
     QWidget* widget = words.value(1) == "-" ? QApplication::focusWidget() : WidgetNamed(words.value(1));

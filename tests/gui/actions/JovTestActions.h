@@ -29,6 +29,13 @@
 //   close ID                          the window's close button
 //   quit                              the desktop asks the application to quit
 //   drop ID PATH...                   the files are dropped on the widget
+// The open modal dialog (an alert, a file panel, the page setup); each of
+// these first waits for one to be shown:
+//   dialog                            only wait
+//   dialog press TEXT...              presses its button labelled TEXT ("&" marks ignored)
+//   dialog key KEYS                   a key on it: to its focused widget, else to the dialog
+//   dialog file NAME...               types NAME into the file panel's name field and presses Return
+//   dialog cancel                     presses its cancelling button (else rejects it)
 //   together ... end                  the actions between happen at once: one
 //                                     MESSAGE$ sees all of their events or none
 // A widget that does not appear within 10 seconds, or a line that cannot be
@@ -66,6 +73,7 @@ private:
     static std::pair<QWidget*, QPoint> Under(QWidget* widget, QPoint at);
     void Click(QWidget* widget, QPoint at, Qt::MouseButton button, bool twice);
     void Popup(const QString& text);
+    void Dialog(const QStringList& words);
 
     QTimer m_timer;
     std::vector<std::string> m_lines;
