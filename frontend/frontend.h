@@ -21,6 +21,7 @@ extern LibraryFile* currlib;     // file being compiled
 extern LibraryFile* libfile_first;   // first record (the main program)
 extern int inlib;                // the file being compiled is a library
 extern char library_path[];      // directory searched second for libraries (200 chars)
+extern bool library_path_default; // library_path is the configured default, not -librarypath
 
 // Parser state shared with the rest of the system.
 extern int yylineno;             // current source line (advanced by separators)

@@ -13,11 +13,13 @@
 #include "interpreter/diagnostics.h"
 #include "interpreter/memory.h"
 #include "interpreter/messages.h"
+#include "interpreter/state.h"
 
 LibraryFile* currlib = nullptr;
 LibraryFile* libfile_first = nullptr;
 int inlib = 0;
 char library_path[200] = "";
+bool library_path_default = true;
 
 // Longest library name taken from an IMPORT.
 static constexpr size_t MAX_LIBRARY_NAME = 200;
@@ -130,6 +132,19 @@ FILE* open_library(const char* name, std::string& path_out) {
     path_out = lib + ".jov";
     if (FILE* f = open_source(path_out.c_str())) return f;
 
+    // An installation moved as a whole keeps its libraries beside it
+    // (bin/jov and lib/jov/): that directory comes before the configured one.
+    if (library_path_default) {
+        std::string self = interpreter_file();
+        size_t slash = self.rfind('/');
+        if (slash != std::string::npos) {
+            std::string beside = self.substr(0, slash) + "/../lib/jov/" + lib + ".jov";
+            if (FILE* f = open_source(beside.c_str())) {
+                path_out = beside;
+                return f;
+            }
+        }
+    }
     path_out = library_path;
     if (!path_out.empty() && path_out.back() != '/' && path_out.back() != '\\') path_out += '/';
     path_out += lib + ".jov";

@@ -389,7 +389,8 @@ int mmain(int argc, char** argv, void* app) {
 
     parse_arguments(argc, argv);
 
-    if (!library_path[0]) snprintf(library_path, 200, "%s", JOV_LIBRARY_DIR);
+    library_path_default = !library_path[0];
+    if (library_path_default) snprintf(library_path, 200, "%s", JOV_LIBRARY_DIR);
     size_t n = strlen(library_path);
     if (n > 1 && (library_path[n - 1] == '/' || library_path[n - 1] == '\\')) library_path[n - 1] = '\0';
 
