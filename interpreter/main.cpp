@@ -53,8 +53,8 @@ static std::vector<char*> program_arguments;
 static time_t compilation_start, compilation_end, execution_end;
 
 static void write_short_version() {
-    fprintf(stderr, "jov %s, built for %s\n", VERSION, "Linux");
-    fputs("written by the jov developers\n", stderr);
+    fprintf(stdout, "jov %s, built for %s\n", VERSION, "Linux");
+    fputs("written by the jov developers\n", stdout);
 }
 
 static void write_long_version(FILE* out) {
@@ -81,7 +81,7 @@ static void write_licence() {
           "LIABILITY, WHETHER IN AN ACTION OF CONTRACT, TORT OR OTHERWISE, ARISING FROM,\n"
           "OUT OF OR IN CONNECTION WITH THE SOFTWARE OR THE USE OR OTHER DEALINGS IN THE\n"
           "SOFTWARE.\n\n",
-          stderr);
+          stdout);
 }
 
 static void write_usage() {
@@ -99,12 +99,12 @@ static void write_usage() {
           "   -check              : check for possible compatibility problems\n"
           "   --                  : pass any subsequent words as arguments to jov\n"
           "   -librarypath PATH   : directory to search libraries not found in\n",
-          stderr);
-    fprintf(stderr, "                         current dir (default %s)\n", JOV_LIBRARY_DIR);
+          stdout);
+    fprintf(stdout, "                         current dir (default %s)\n", JOV_LIBRARY_DIR);
     fputs("   -enter              : waits for the user to press the return key after\n"
           "                         the program finished\n"
           "\n",
-          stderr);
+          stdout);
 }
 
 // A word of the form "--x" counts as "-x".
@@ -133,12 +133,13 @@ static void do_help(const char* option) {
         } else if (licence) {
             write_licence();
         } else {
-            write_long_version(stderr);
+            write_long_version(stdout);
             fputs("For more help try one of these options:\n"
                   "  -help-license : show license and conditions of copying\n"
                   "  -help-usage   : invoking jov and commandline options\n\n"
-                  "Read the documentation for a description of the language.\n\n",
-                  stderr);
+                  "Read the documentation for a description of the language:\n"
+                  "\"man jov\" and the reference in the jov documentation directory.\n\n",
+                  stdout);
         }
         return;
     }

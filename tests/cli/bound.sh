@@ -164,14 +164,14 @@ damage() {  # OFFSET-FROM-END TEXT: a copy of the bound program, overwritten the
 version=$'jov 1.0, built for Linux\nwritten by the jov developers\n'
 damage 38 99999999
 run_command "$work/damaged" -v
-expect_run "length longer than the file" "" "$version" 0
+expect_run "length longer than the file" "$version" "" 0
 damage 38 0000x000
 run_command "$work/damaged" -v
-expect_run "length that is no number" "" $'---Warning: Could not read length of embedded program\n'"$version" 0
+expect_run "length that is no number" "$version" $'---Warning: Could not read length of embedded program\n' 0
 damage 25 __QuInTeL_MaGiC_CoOkIe_x
 run_command "$work/damaged" -v
-expect_run "damaged marker" "" "$version" 0
+expect_run "damaged marker" "$version" "" 0
 cp "$bound" "$work/damaged" && truncate -s -1 "$work/damaged"
 run_command "$work/damaged" -v
-expect_run "file cut short" "" "$version" 0
+expect_run "file cut short" "$version" "" 0
 finish

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The help, version, licence and usage texts, and how their options are
-# recognized. All of them go to standard error; the build date is shown as DATE.
+# recognized. All of them go to standard output, where a user can page them
+# (errors about options stay on standard error); the build date is shown as DATE.
 #
 #   help_texts.sh JOV LIBRARY_DIR
 source "$(dirname "$0")/common.bash" "$1"
@@ -15,7 +16,8 @@ help="${banner}For more help try one of these options:
   -help-license : show license and conditions of copying
   -help-usage   : invoking jov and commandline options
 
-Read the documentation for a description of the language.
+Read the documentation for a description of the language:
+\"man jov\" and the reference in the jov documentation directory.
 
 "
 version=$'jov 1.0, built for Linux\nwritten by the jov developers\n'
@@ -45,7 +47,7 @@ available OPTIONS:
 "
 
 # The long banner carries the build date; a text without one shows as is.
-expect "the banner has a build date" "1" "$(run -help; grep -cE '^jov 1\.0, built for Linux on [A-Z][a-z]{2} [ 0-9][0-9] [0-9]{4}$' <<<"$err")"
+expect "the banner has a build date" "1" "$(run -help; grep -cE '^jov 1\.0, built for Linux on [A-Z][a-z]{2} [ 0-9][0-9] [0-9]{4}$' <<<"$out")"
 
 cat >"$work/prog.jov" <<'PROG'
 print "the program ran"
@@ -66,7 +68,7 @@ for c in "${cases[@]}"; do
   words=${c%|*} which=${c#*|}
   read -r -a argv <<<"$words"
   run "${argv[@]}"
-  err=$(printf '%s' "$err" | undate); err=${err%x}
+  out=$(printf '%s' "$out" | undate); out=${out%x}
   # The shell's $(...) drops final newlines: compare with them marked.
   case $which in
     help) expected=$help ;;
@@ -74,7 +76,7 @@ for c in "${cases[@]}"; do
     licence) expected=$licence ;;
     usage) expected=$usage ;;
   esac
-  expect_run "jov $words" "" "$expected" 0
+  expect_run "jov $words" "$expected" "" 0
 done
 
 # A second word that selects no help text is an unknown option.
