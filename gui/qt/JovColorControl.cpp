@@ -32,6 +32,9 @@ constexpr int RAMP_WIDTH = 32 * 2 * 2;
 constexpr int SWATCH_WIDTH = 20;
 constexpr int GAP = 4;
 constexpr int RAMP_INSET = 3;  // a ramp is this much lower than its row, above and below
+// One component's row: as high as a number field usually is, the same in
+// every style, so that the picker's size is its own.
+constexpr int ROW_HEIGHT = 24;
 
 int low8(int value) { return value & 0xff; }
 
@@ -62,16 +65,19 @@ JovColorControl::JovColorControl(const char* id) : m_id(id) {
         // field); the arrows count at once.
         field->setKeyboardTracking(false);
         connect(field, &QSpinBox::valueChanged, this, [this, c](int value) {
+            // Enter on an unchanged number is no change.
+            if (componentOf(m_colour, Component(c)) == value) return;
             setComponent(Component(c), value);
             report();
         });
         m_fields[c] = field;
-        m_row = std::max(m_row, field->sizeHint().height());
         fieldWidth = std::max(fieldWidth, field->sizeHint().width());
     }
     const int fieldLeft = SWATCH_WIDTH + GAP + RAMP_WIDTH + GAP;
-    for (int c = RED; c <= BLUE; ++c) m_fields[c]->setGeometry(fieldLeft, c * m_row, fieldWidth, m_row);
-    resize(fieldLeft + fieldWidth, 3 * m_row);
+    for (int c = RED; c <= BLUE; ++c) m_fields[c]->setGeometry(fieldLeft, c * ROW_HEIGHT, fieldWidth, ROW_HEIGHT);
+    resize(fieldLeft + fieldWidth, 3 * ROW_HEIGHT);
+    // The keyboard goes to the fields, the red one first.
+    setFocusProxy(m_fields[RED]);
 }
 
 // ---- the statements
@@ -122,7 +128,7 @@ void JovColorControl::setComponent(Component component, int value) {
 }
 
 QRect JovColorControl::rampRect(Component component) const {
-    return QRect(SWATCH_WIDTH + GAP, component * m_row + RAMP_INSET, RAMP_WIDTH, m_row - 2 * RAMP_INSET);
+    return QRect(SWATCH_WIDTH + GAP, component * ROW_HEIGHT + RAMP_INSET, RAMP_WIDTH, ROW_HEIGHT - 2 * RAMP_INSET);
 }
 
 void JovColorControl::paintEvent(QPaintEvent*) {
@@ -130,7 +136,7 @@ void JovColorControl::paintEvent(QPaintEvent*) {
     const QColor edge = palette().color(QPalette::Shadow);
     painter.setPen(edge);
     painter.setBrush(m_colour);
-    painter.drawRect(QRect(0, RAMP_INSET, SWATCH_WIDTH, 3 * m_row - 2 * RAMP_INSET).adjusted(0, 0, -1, -1));
+    painter.drawRect(QRect(0, RAMP_INSET, SWATCH_WIDTH, 3 * ROW_HEIGHT - 2 * RAMP_INSET).adjusted(0, 0, -1, -1));
     for (int c = RED; c <= BLUE; ++c) {
         const QRect ramp = rampRect(Component(c));
         QLinearGradient gradient(ramp.topLeft(), ramp.topRight());

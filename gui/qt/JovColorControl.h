@@ -49,7 +49,6 @@ private:
     std::string m_id;
     QColor m_colour{0, 0, 0};
     std::array<QSpinBox*, 3> m_fields{};
-    int m_row = 0;            // the height of one component's row
     int m_dragging = -1;      // the ramp the mouse holds, or -1
     QColor m_pressColour;     // the colour when the mouse went down
 };

@@ -1,8 +1,9 @@
 #include "gui/qt/JovSpinControl.h"
 
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QPainter>
-#include <QResizeEvent>
-#include <QStyleOptionSpinBox>
+#include <QSpinBox>
 #include <algorithm>
 
 #include "gui/qt/JovControl.h"
@@ -19,12 +20,15 @@ constexpr int LABEL_GAP = 5;
 
 }  // namespace
 
-JovSpinControl::JovSpinControl(const char* id, const QString& label, int min, int max, int step) : m_label(label) {
+JovSpinControl::JovSpinControl(const char* id, const QString& label, int min, int max, int step)
+    : m_label(label), m_field(new QSpinBox(this)) {
     setObjectName(QString::fromUtf8(id));
     jovMarkControl(this);
-    setRange(std::min(min, max), std::max(min, max));
-    setSingleStep(std::max(step, 1));
-    setValue(std::min(min, max));
+    m_field->setRange(std::min(min, max), std::max(min, max));
+    m_field->setSingleStep(std::max(step, 1));
+    m_field->setValue(std::min(min, max));
+    setFocusProxy(m_field);
+    setFocusPolicy(m_field->focusPolicy());
 }
 
 // ---- the statements
@@ -42,12 +46,12 @@ void JovSpinControl::Create(const QPoint& at, const char* id, const QString& lab
 
 void JovSpinControl::Set(const char* id, int value) {
     JovInterface::forControl(id, KIND)->OnControl<JovSpinControl>(
-        id, KIND, [&](JovSpinControl* spin) { spin->setValue(value); });
+        id, KIND, [&](JovSpinControl* spin) { spin->m_field->setValue(value); });
 }
 
 int JovSpinControl::Get(const char* id) {
     return JovInterface::forControl(id, KIND)->OnControl<JovSpinControl>(
-        id, KIND, [](JovSpinControl* spin) { return spin->value(); });
+        id, KIND, [](JovSpinControl* spin) { return spin->m_field->value(); });
 }
 
 // ---- the widget
@@ -57,30 +61,44 @@ int JovSpinControl::labelWidth() const {
 }
 
 void JovSpinControl::setLabel(const QString& label) {
-    m_label = label;
     // The field moves over to what the new label leaves; the widget keeps its frame.
-    QResizeEvent same(size(), size());
-    QSpinBox::resizeEvent(&same);
+    m_label = label;
+    placeField();
     update();
 }
 
 QSize JovSpinControl::sizeHint() const {
-    const QSize field = QSpinBox::sizeHint();
+    const QSize field = m_field->sizeHint();
     return QSize(field.width() + labelWidth(), field.height());
 }
 
-void JovSpinControl::initStyleOption(QStyleOptionSpinBox* option) const {
-    QSpinBox::initStyleOption(option);
-    // The spin box (frame, text, arrows, their clicks) lies right of the label.
-    option->rect.setLeft(std::min(labelWidth(), std::max(width() - 1, 0)));
+void JovSpinControl::placeField() {
+    const int left = std::min(labelWidth(), width());
+    m_field->setGeometry(left, 0, width() - left, height());
 }
 
-void JovSpinControl::paintEvent(QPaintEvent* event) {
-    QSpinBox::paintEvent(event);
+void JovSpinControl::resizeEvent(QResizeEvent*) { placeField(); }
+
+void JovSpinControl::paintEvent(QPaintEvent*) {
     if (m_label.isEmpty()) return;
     QPainter painter(this);
     painter.drawText(QRect(0, 0, labelWidth() - LABEL_GAP, height()), Qt::AlignLeft | Qt::AlignVCenter, m_label);
 }
+
+// Keys sent to the control itself are the field's. A key the field does
+// not take comes back up to this widget: it goes on to the parent then.
+void JovSpinControl::forward(QKeyEvent* event) {
+    if (m_forwarding) {
+        event->ignore();
+        return;
+    }
+    m_forwarding = true;
+    QCoreApplication::sendEvent(m_field, event);
+    m_forwarding = false;
+}
+
+void JovSpinControl::keyPressEvent(QKeyEvent* event) { forward(event); }
+void JovSpinControl::keyReleaseEvent(QKeyEvent* event) { forward(event); }
 
 // ---- the ji_ wrappers
 

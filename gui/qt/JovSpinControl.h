@@ -1,18 +1,17 @@
 // SPINCONTROL and its statements: a label and a number field with arrows
-// (QSpinBox), within min and max, stepping by step. The label is drawn left
-// of the field, in the widget itself, so that the user's keys and clicks
-// reach the Qt spin box as they are. The program reads the value; the field
-// reports nothing.
+// (a QSpinBox), within min and max, stepping by step. The widget takes the
+// keyboard focus for its field and hands it the keys it is sent. The
+// program reads the value; the field reports nothing.
 //
 // Thread rule: the widget lives on the GUI thread; the statements run on
 // the interpreter thread and reach it with one hop each.
 #pragma once
-#include <QSpinBox>
 #include <QString>
+#include <QWidget>
 
-class QStyleOptionSpinBox;
+class QSpinBox;
 
-class JovSpinControl : public QSpinBox {
+class JovSpinControl : public QWidget {
     Q_OBJECT
     // The label left of the field (OPTION SET "label").
     Q_PROPERTY(QString jovLabel READ label WRITE setLabel)
@@ -24,6 +23,7 @@ public:
 
     QString label() const { return m_label; }
     void setLabel(const QString& label);
+    QSpinBox* field() const { return m_field; }
     // The label's width and the field's own.
     QSize sizeHint() const override;
 
@@ -34,11 +34,17 @@ public:
     static int Get(const char* id);
 
 protected:
-    void initStyleOption(QStyleOptionSpinBox* option) const override;
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
 
 private:
     int labelWidth() const;
+    void placeField();
+    void forward(QKeyEvent* event);
 
     QString m_label;
+    QSpinBox* m_field;
+    bool m_forwarding = false;  // a key on its way to the field
 };
