@@ -8,6 +8,7 @@
 #include <QEnterEvent>
 #include <QFile>
 #include <QImage>
+#include <QLabel>
 #include <QSlider>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -425,4 +426,37 @@ TEST_F(ValuesTest, LinkColoursFollowTheMouseWithMouseOverBeforeClickBeforeLabel)
         EXPECT_TRUE(shows(image, c.shown, 40)) << c.what << " should show " << rgb(c.shown);
         EXPECT_FALSE(shows(image, ORANGE, 40)) << c.what;
     }
+}
+
+// ---- localisation
+
+TEST_F(ValuesTest, LabelsAndLinkTextsAreTranslatedIdsAndAddressesAreNot) {
+    const std::string po = testing::TempDir() + "jov-values-" + std::to_string(getpid()) + ".po";
+    {
+        QFile file(QString::fromStdString(po));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("msgid \"values-level\"\nmsgstr \"Pegel\"\n"
+                   "msgid \"values-low\"\nmsgstr \"tief\"\n"
+                   "msgid \"values-high\"\nmsgstr \"hoch\"\n"
+                   "msgid \"values-count\"\nmsgstr \"Anzahl\"\n"
+                   "msgid \"values-link\"\nmsgstr \"Startseite\"\n"
+                   "msgid \"values-id\"\nmsgstr \"translated id\"\n");
+    }
+    ji().ji_SetLocalize2(po.c_str());
+    ji().ji_Slider1(10, 10, 210, 60, "values-id", "values-level", 0, 100, "w");
+    ji().ji_SetSlider1("values-id", "values-low", "values-high");
+    ji().ji_Slider1(10, 100, 210, 150, "same", "Pegel", 0, 100, "w");
+    ji().ji_SetSlider1("same", "tief", "hoch");
+    ji().ji_SpinControl1(10, 200, "spin", "values-count", 0, 9, 1, "w");
+    ji().ji_TextURL1(10, 250, "link", "values-link", "values-id", "w");
+    EXPECT_EQ(picture("values-id"), picture("same")) << "the end labels are not translated";
+    onGui([] {
+        EXPECT_EQ(widgetNamed("values-id")->property("jovLabel").toString(), "Pegel");
+        EXPECT_EQ(widgetNamed("spin")->property("jovLabel").toString(), "Anzahl");
+        auto* link = qobject_cast<QLabel*>(widgetNamed("link"));
+        ASSERT_NE(link, nullptr);
+        EXPECT_EQ(link->text(), "Startseite");
+        EXPECT_EQ(link->toolTip(), "values-id") << "the address is not translated";
+    });
+    std::remove(po.c_str());
 }
