@@ -63,7 +63,8 @@ std::optional<QUrl> JovTextURL::Target(const QString& address) {
 
 QRect JovTextURL::FrameFor(const QPoint& at, const QString& text) {
     const QFontMetrics metrics(QApplication::font());
-    return QRect(at, QSize(metrics.horizontalAdvance(text) + 1, metrics.height()));
+    // A text wider than any screen gets a label no wider than any widget.
+    return QRect(at, QSize(jovExtent(metrics.horizontalAdvance(text) + 1.0), jovExtent(metrics.height())));
 }
 
 // ---- the statements

@@ -252,7 +252,38 @@ TEST_F(ValuesTest, ExtremeRangesAndValuesStayWithinTheRange) {
         EXPECT_LE(after, std::max(c.min, c.max));
         picture(id);
     }
+    // Rectangles with no room for the bar, or for anything.
+    for (double right : {10.0, 12.0, 30.0, -100.0}) {
+        const std::string id = "small" + std::to_string(n++);
+        ji().ji_Slider2(10, 10, right, 14, id.c_str(), "Label", 0, 10, right < 20 ? "vertical" : "", "w");
+        ji().ji_SetSlider1(id.c_str(), "min", "max");
+        ji().ji_SetSlider2(id.c_str(), "both", 5);
+        picture(id);
+        onGui([&] { QTest::keyClick(widgetNamed(id), Qt::Key_Right); });
+        EXPECT_EQ(ji().ji_SliderGet(id.c_str()), 1) << right;
+    }
     messages();
+}
+
+TEST_F(ValuesTest, SpinFieldsKeepTheirRangeAtItsEnds) {
+    ji().ji_SpinControl1(10, 10, "wide", "", INT_MIN, INT_MAX, INT_MAX, "w");
+    ji().ji_SpinControl1(10, 50, "one", "One", 7, 7, -5, "w");
+    struct Case {
+        const char* id;
+        int set;
+        Qt::Key key;
+        int expected;
+    } cases[] = {
+        {"wide", INT_MAX, Qt::Key_Up, INT_MAX},  {"wide", INT_MIN, Qt::Key_Down, INT_MIN},
+        {"wide", INT_MIN, Qt::Key_Up, -1},       {"one", 100, Qt::Key_Up, 7},
+        {"one", -100, Qt::Key_Down, 7},
+    };
+    for (const Case& c : cases) {
+        ji().ji_SpinControl2(c.id, c.set);
+        onGui([&] { QTest::keyClick(widgetNamed(c.id), c.key); });
+        EXPECT_EQ(ji().ji_SpinControlGet(c.id), c.expected) << c.id << " " << c.set;
+    }
+    EXPECT_EQ(messages(), "");
 }
 
 // ---- colour pickers
