@@ -169,6 +169,20 @@ QRect JovSlider::barArea() const {
     return area;
 }
 
+QSize JovSlider::sizeHint() const {
+    const QSize bar = QSlider::sizeHint();
+    const QFontMetrics metrics = fontMetrics();
+    const bool horizontal = orientation() == Qt::Horizontal;
+    const bool ends = !m_minLabel.isEmpty() || !m_maxLabel.isEmpty();
+    const int lines = (m_label.isEmpty() ? 0 : 1) + (ends ? (horizontal ? 1 : 2) : 0);
+    const int minWidth = metrics.horizontalAdvance(m_minLabel), maxWidth = metrics.horizontalAdvance(m_maxLabel);
+    const int text = std::max(metrics.horizontalAdvance(m_label),
+                              horizontal ? minWidth + maxWidth + metrics.averageCharWidth() : std::max(minWidth, maxWidth));
+    const int marks = m_marks == NO_MARKS || m_markCount <= 0 ? 0 : 2 * (MARK_LENGTH + 2);
+    if (horizontal) return QSize(std::max(bar.width(), text), bar.height() + marks + lines * metrics.height());
+    return QSize(std::max(bar.width() + marks, text), bar.height() + lines * metrics.height());
+}
+
 void JovSlider::initStyleOption(QStyleOptionSlider* option) const {
     QSlider::initStyleOption(option);
     // The Qt slider works in the bar area only: its clicks, drags and the

@@ -39,6 +39,8 @@ public:
     void setHashMarks(HashMarks where, int count);
     void setBarColour(QColor colour);
     void setFillColour(QColor colour);
+    // Room for the bar, its marks and the labels.
+    QSize sizeHint() const override;
 
     // The statements (interpreter thread).
     static void Create(const QRect& frame, const char* id, const QString& label, int min, int max,
