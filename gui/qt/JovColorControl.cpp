@@ -7,6 +7,7 @@
 #include <QSpinBox>
 #include <algorithm>
 
+#include "gui/qt/JovColourByte.h"
 #include "gui/qt/JovControl.h"
 #include "gui/qt/JovEvents.h"
 #include "gui/qt/JovGeometry.h"
@@ -35,8 +36,6 @@ constexpr int RAMP_INSET = 3;  // a ramp is this much lower than its row, above 
 // One component's row: as high as a number field usually is, the same in
 // every style, so that the picker's size is its own.
 constexpr int ROW_HEIGHT = 24;
-
-int low8(int value) { return value & 0xff; }
 
 int componentOf(QColor colour, JovColorControl::Component component) {
     switch (component) {
@@ -93,7 +92,8 @@ void JovColorControl::Create(const QPoint& at, const char* id, const char* view)
 
 void JovColorControl::Set(const char* id, int r, int g, int b) {
     // The picker's value: red, green, blue and an opaque alpha, a byte each.
-    const unsigned value = unsigned(low8(r)) << 24 | unsigned(low8(g)) << 16 | unsigned(low8(b)) << 8 | 255u;
+    const unsigned value = unsigned(jovColourByte(r)) << 24 | unsigned(jovColourByte(g)) << 16 |
+                           unsigned(jovColourByte(b)) << 8 | 255u;
     const QColor colour(int(value >> 24), int(value >> 16 & 0xff), int(value >> 8 & 0xff));
     JovInterface::forControl(id, KIND)->OnControl<JovColorControl>(
         id, KIND, [&](JovColorControl* picker) { picker->setColour(colour); });

@@ -10,6 +10,7 @@
 #include <QWheelEvent>
 #include <algorithm>
 
+#include "gui/qt/JovColourByte.h"
 #include "gui/qt/JovControl.h"
 #include "gui/qt/JovEvents.h"
 #include "gui/qt/JovGeometry.h"
@@ -61,9 +62,6 @@ QStyle* clickToValue() {
     return style;
 }
 
-// A colour component as the platform keeps it: its low 8 bits.
-int low8(int value) { return value & 0xff; }
-
 }  // namespace
 
 JovSlider::JovSlider(const char* id, const QString& label, int min, int max, bool vertical, bool triangle)
@@ -109,7 +107,7 @@ void JovSlider::SetHashMarks(const char* id, const char* where, int count) {
 }
 
 void JovSlider::SetColour(const char* id, const char* option, int r, int g, int b) {
-    const QColor colour(low8(r), low8(g), low8(b));
+    const QColor colour(jovColourByte(r), jovColourByte(g), jovColourByte(b));
     const bool bar = jovLower(option).rfind(BAR_COLOUR_WORD, 0) == 0;
     JovInterface::forControl(id, KIND)->OnControl<JovSlider>(id, KIND, [&](JovSlider* slider) {
         if (bar) slider->setBarColour(colour);
@@ -173,11 +171,11 @@ QSize JovSlider::sizeHint() const {
     const QSize bar = QSlider::sizeHint();
     const QFontMetrics metrics = fontMetrics();
     const bool horizontal = orientation() == Qt::Horizontal;
-    const bool ends = !m_minLabel.isEmpty() || !m_maxLabel.isEmpty();
-    const int lines = (m_label.isEmpty() ? 0 : 1) + (ends ? (horizontal ? 1 : 2) : 0);
+    const bool endLabels = !m_minLabel.isEmpty() || !m_maxLabel.isEmpty();
+    const int lines = (m_label.isEmpty() ? 0 : 1) + (endLabels ? (horizontal ? 1 : 2) : 0);
     const int minWidth = metrics.horizontalAdvance(m_minLabel), maxWidth = metrics.horizontalAdvance(m_maxLabel);
-    const int text = std::max(metrics.horizontalAdvance(m_label),
-                              horizontal ? minWidth + maxWidth + metrics.averageCharWidth() : std::max(minWidth, maxWidth));
+    const int ends = horizontal ? minWidth + maxWidth + metrics.averageCharWidth() : std::max(minWidth, maxWidth);
+    const int text = std::max(metrics.horizontalAdvance(m_label), ends);
     const int marks = m_marks == NO_MARKS || m_markCount <= 0 ? 0 : 2 * (MARK_LENGTH + 2);
     if (horizontal) return QSize(std::max(bar.width(), text), bar.height() + marks + lines * metrics.height());
     return QSize(std::max(bar.width() + marks, text), bar.height() + lines * metrics.height());
@@ -276,7 +274,8 @@ void JovSlider::drawThumb(QPainter& painter, QStyleOptionSlider& option, const Q
     QPolygon triangle;
     if (orientation() == Qt::Horizontal) {
         const int x = handle.center().x(), half = handle.width() / 2;
-        triangle << QPoint(x, bar.center().y()) << QPoint(x - half, handle.bottom()) << QPoint(x + half, handle.bottom());
+        triangle << QPoint(x, bar.center().y()) << QPoint(x - half, handle.bottom())
+                 << QPoint(x + half, handle.bottom());
     } else {
         const int y = handle.center().y(), half = handle.height() / 2;
         triangle << QPoint(bar.center().x(), y) << QPoint(handle.right(), y - half) << QPoint(handle.right(), y + half);

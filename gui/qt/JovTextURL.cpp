@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QMouseEvent>
 
+#include "gui/qt/JovColourByte.h"
 #include "gui/qt/JovGeometry.h"
 #include "gui/qt/JovInterface.h"
 #include "gui/qt/JovLocale.h"
@@ -40,8 +41,6 @@ bool runsWhenOpened(const QString& path) {
     }
     return false;
 }
-
-int low8(int value) { return value & 0xff; }
 
 }  // namespace
 
@@ -81,7 +80,7 @@ void JovTextURL::Create(const QPoint& at, const char* id, const QString& text, c
 
 void JovTextURL::SetColour(const char* id, const char* option, int r, int g, int b) {
     const auto which = jovFindOption(option, colourWords);
-    const QColor colour(low8(r), low8(g), low8(b));
+    const QColor colour(jovColourByte(r), jovColourByte(g), jovColourByte(b));
     JovInterface::forControl(id, KIND)->OnControl<JovTextURL>(id, KIND, [&](JovTextURL* link) {
         if (which) link->setColour(*which, colour);
     });

@@ -244,7 +244,8 @@ TEST_F(ValuesTest, ExtremeRangesAndValuesStayWithinTheRange) {
         picture(id);  // painting with every mark a pixel can hold
         onGui([&] {
             QWidget* slider = widgetNamed(id);
-            for (Qt::Key key : {Qt::Key_End, Qt::Key_PageUp, Qt::Key_Right, Qt::Key_Home, Qt::Key_PageDown, Qt::Key_Left})
+            for (Qt::Key key :
+                 {Qt::Key_End, Qt::Key_PageUp, Qt::Key_Right, Qt::Key_Home, Qt::Key_PageDown, Qt::Key_Left})
                 QTest::keyClick(slider, key);
         });
         const int after = ji().ji_SliderGet(id.c_str());
@@ -344,7 +345,8 @@ public:
     }
     ~FakeDesktop() {
         onGui([this] {
-            for (const char* scheme : {"http", "https", "mailto", "file", "ftp"}) QDesktopServices::unsetUrlHandler(scheme);
+            for (const char* scheme : {"http", "https", "mailto", "file", "ftp"})
+                QDesktopServices::unsetUrlHandler(scheme);
             delete m_recorder;
         });
     }
