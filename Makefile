@@ -5,7 +5,9 @@ JOBS ?= $(shell nproc)
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 
-.PHONY: all deps build run test sanitize test-sanitize test-leaks fuzz bench clean
+PREFIX ?= /usr/local
+
+.PHONY: all deps build run test sanitize test-sanitize test-leaks fuzz bench install package clean
 
 all: build
 
@@ -44,6 +46,18 @@ fuzz: deps
 bench: build
 	@bench/install-peers.sh
 	@python3 bench/run.py --jov $(BUILD)/jov
+
+# Installs into PREFIX (the build is configured for it, so the library
+# directory jov reports is PREFIX/lib/jov).
+install: deps
+	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=$(PREFIX) >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS)
+	cmake --install $(BUILD)
+
+# A Debian package of the build, installing into /usr (jov finds its module
+# and libraries beside itself, whatever prefix the build was configured for).
+package: build
+	cd $(BUILD) && cpack -G DEB
 
 clean:
 	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD)
