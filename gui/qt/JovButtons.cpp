@@ -16,6 +16,7 @@
 JovButton::JovButton(const char* id, const QString& label) : QPushButton(label), m_id(id ? id : "") {
     setObjectName(QString::fromUtf8(m_id.c_str()));
     jovMarkControl(this);
+    setFocusPolicy(JOV_BUTTON_FOCUS);
     connect(this, &QAbstractButton::clicked, this, [this] { jovQueueEvent(this, {m_id}); });
 }
 
@@ -32,7 +33,7 @@ JovPictureButton::JovPictureButton(const char* id, Pictures pictures)
     : m_id(id ? id : ""), m_pictures(std::move(pictures)) {
     setObjectName(QString::fromUtf8(m_id.c_str()));
     jovMarkControl(this);
-    setFocusPolicy(Qt::StrongFocus);
+    setFocusPolicy(JOV_BUTTON_FOCUS);
     resize(sizeHint());
 }
 

@@ -15,6 +15,11 @@
 #include <string>
 
 
+// Buttons, check boxes and radio buttons take the focus by Tab, not by a
+// click: a click gives it to their view, which goes on reporting its keys
+// to KEYBOARD MESSAGE$.
+inline constexpr Qt::FocusPolicy JOV_BUTTON_FOCUS = Qt::TabFocus;
+
 class JovButton : public QPushButton {
     Q_OBJECT
 public:

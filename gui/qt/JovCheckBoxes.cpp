@@ -18,6 +18,7 @@ std::string valueWord(bool on) { return on ? "ON" : "OFF"; }
 JovCheckBox::JovCheckBox(const char* id, const QString& label, bool on) : QCheckBox(label), m_id(id ? id : "") {
     setObjectName(QString::fromUtf8(m_id.c_str()));
     jovMarkControl(this);
+    setFocusPolicy(JOV_BUTTON_FOCUS);
     setChecked(on);
     connect(this, &QAbstractButton::clicked, this, [this](bool checked) { jovQueueEvent(this, {m_id, valueWord(checked)}); });
 }
@@ -46,6 +47,7 @@ const QImage& JovPictureCheckBox::current() const {
 JovRadioButton::JovRadioButton(const char* id, const QString& label) : QRadioButton(label), m_id(id ? id : "") {
     setObjectName(QString::fromUtf8(m_id.c_str()));
     jovMarkControl(this);
+    setFocusPolicy(JOV_BUTTON_FOCUS);
     // Clicking the selected one again is a choice too, as on any desktop.
     connect(this, &QAbstractButton::clicked, this, [this] { jovQueueEvent(this, {m_id}); });
 }

@@ -57,8 +57,13 @@ void JovTextControl::resizeEvent(QResizeEvent* event) {
 
 bool JovTextControl::eventFilter(QObject* watched, QEvent* event) {
     // Leaving the field confirms what the user typed (a disabled control,
-    // which loses the focus as it is disabled, reports nothing).
-    if (watched == m_field && event->type() == QEvent::FocusOut && m_edited) confirm();
+    // which loses the focus as it is disabled, reports nothing). Another
+    // window or a pop-up menu coming to the front is no leaving: the field
+    // keeps the focus of its window.
+    if (watched == m_field && event->type() == QEvent::FocusOut && m_edited) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) confirm();
+    }
     return QWidget::eventFilter(watched, event);
 }
 

@@ -325,3 +325,48 @@ TEST_F(ControlsTest, LabelsAndTextsAreTranslatedOnceLocalisationIsOn) {
     ji().ji_SetOption1("b", "label", "Label");
     EXPECT_EQ(textOf("b"), "Label");
 }
+
+TEST_F(ControlsTest, ClickingAButtonGivesTheKeyboardToItsViewAndAClickFocusesAField) {
+    open(50, 50, 450, 350, "w");
+    ji().ji_CreateButton(10, 10, 100, 40, "b", "B", "w");
+    ji().ji_CreateCheckBox(10, 50, "c", "C", 0, "w");
+    ji().ji_CreateTextControl(10, 80, 250, 105, "tc", "T", "", "w");
+    onGui([] { widgetNamed("w")->window()->activateWindow(); });
+    ASSERT_TRUE(waitUntil([] { return QApplication::activeWindow() == widgetNamed("w")->window(); }));
+    auto focused = [] { return onGui([] { return QApplication::focusWidget(); }); };
+    QWidget* view = onGui([] { return widgetNamed("w"); });
+    onGui([] { widgetNamed("w")->setFocus(); });
+    for (const char* id : {"b", "c"}) {
+        onGui([&] { QTest::mouseClick(widgetNamed(id), Qt::LeftButton, {}, QPoint(5, 5)); });
+        EXPECT_EQ(focused(), view) << id;
+    }
+    EXPECT_EQ(messages(), "b|c:ON|");
+    onGui([] { QTest::mouseClick(fieldOf("tc"), Qt::LeftButton, {}, QPoint(20, 5)); });
+    EXPECT_EQ(focused(), onGui([] { return static_cast<QWidget*>(fieldOf("tc")); }));
+    // Clicking a button now leaves the field: its text is confirmed, and the
+    // keyboard goes back to the view.
+    onGui([] { QTest::keyClicks(fieldOf("tc"), "ab"); });
+    onGui([] { QTest::mouseClick(widgetNamed("b"), Qt::LeftButton, {}, QPoint(5, 5)); });
+    EXPECT_EQ(messages(), "tc:ab|b|");
+    EXPECT_EQ(focused(), view);
+}
+
+TEST_F(ControlsTest, AnotherWindowComingToTheFrontConfirmsNoText) {
+    open(50, 50, 450, 350, "w");
+    ji().ji_CreateTextControl(10, 10, 250, 35, "tc", "T", "", "w");
+    ji().ji_CreateButton(10, 50, 100, 80, "b", "B", "w");
+    onGui([] { widgetNamed("w")->window()->activateWindow(); });
+    ASSERT_TRUE(waitUntil([] { return QApplication::activeWindow() == widgetNamed("w")->window(); }));
+    onGui([] {
+        fieldOf("tc")->setFocus();
+        QTest::keyClicks(fieldOf("tc"), "typed");
+    });
+    open(500, 50, 600, 150, "other");
+    ASSERT_TRUE(waitUntil([] { return QApplication::activeWindow() == widgetNamed("other")->window(); }));
+    EXPECT_EQ(messages(), "");
+    onGui([] { widgetNamed("w")->window()->activateWindow(); });
+    ASSERT_TRUE(waitUntil([] { return QApplication::focusWidget() == fieldOf("tc"); }));
+    onGui([] { QTest::keyClick(fieldOf("tc"), Qt::Key_Tab); });
+    EXPECT_EQ(messages(), "tc:typed|");
+    EXPECT_TRUE(onGui([] { return QApplication::focusWidget() == widgetNamed("b"); }));
+}
