@@ -44,12 +44,11 @@ JovInterface* forAnyView() {
     return app;
 }
 
+// missing: the text when nothing has the name; null for the "VIEW" report.
 void report(Found found, const char* id, const char* missing) {
-    switch (found) {
-        case Found::Done: return;
-        case Found::NoView: missing ? JovInterface::ErrorGen(missing) : JovInterface::Error(id, JM_KIND_VIEW);
-        case Found::NotControl: JovInterface::Error(id, JM_KIND_CONTROL);
-    }
+    if (found == Found::NotControl) JovInterface::Error(id, JM_KIND_CONTROL);
+    if (found == Found::NoView && missing) JovInterface::ErrorGen(missing);
+    if (found == Found::NoView) JovInterface::Error(id, JM_KIND_VIEW);
 }
 
 // The first control named id (a widget of the same name that is not one
