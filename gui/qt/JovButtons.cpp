@@ -13,7 +13,7 @@
 #include "gui/qt/JovLocale.h"
 #include "gui/qt/ji_module.h"
 
-JovButton::JovButton(const char* id, const QString& label) : QPushButton(label), m_id(id ? id : "") {
+JovButton::JovButton(const char* id, const QString& label) : QPushButton(jovButtonText(label)), m_id(id ? id : "") {
     setObjectName(QString::fromUtf8(m_id.c_str()));
     jovMarkControl(this);
     setFocusPolicy(JOV_BUTTON_FOCUS);

@@ -20,10 +20,18 @@
 // to KEYBOARD MESSAGE$.
 inline constexpr Qt::FocusPolicy JOV_BUTTON_FOCUS = Qt::TabFocus;
 
+// A label shows as the program gives it: "&" is no shortcut mark.
+inline QString jovButtonText(const QString& label) { return QString(label).replace('&', "&&"); }
+inline QString jovLabelOf(const QString& buttonText) { return QString(buttonText).replace("&&", "&"); }
+
 class JovButton : public QPushButton {
     Q_OBJECT
+    // The label, for OPTION SET "label".
+    Q_PROPERTY(QString jovLabel READ jovLabel WRITE setJovLabel)
 public:
     JovButton(const char* id, const QString& label);
+    QString jovLabel() const { return jovLabelOf(text()); }
+    void setJovLabel(const QString& label) { setText(jovButtonText(label)); }
 
 protected:
     // Return presses a focused button as Space does.

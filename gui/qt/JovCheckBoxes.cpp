@@ -15,7 +15,8 @@ std::string valueWord(bool on) { return on ? "ON" : "OFF"; }
 
 }  // namespace
 
-JovCheckBox::JovCheckBox(const char* id, const QString& label, bool on) : QCheckBox(label), m_id(id ? id : "") {
+JovCheckBox::JovCheckBox(const char* id, const QString& label, bool on)
+    : QCheckBox(jovButtonText(label)), m_id(id ? id : "") {
     setObjectName(QString::fromUtf8(m_id.c_str()));
     jovMarkControl(this);
     setFocusPolicy(JOV_BUTTON_FOCUS);
@@ -44,7 +45,8 @@ const QImage& JovPictureCheckBox::current() const {
     return isChecked() ? p.pressed : p.normal;
 }
 
-JovRadioButton::JovRadioButton(const char* id, const QString& label) : QRadioButton(label), m_id(id ? id : "") {
+JovRadioButton::JovRadioButton(const char* id, const QString& label)
+    : QRadioButton(jovButtonText(label)), m_id(id ? id : "") {
     setObjectName(QString::fromUtf8(m_id.c_str()));
     jovMarkControl(this);
     setFocusPolicy(JOV_BUTTON_FOCUS);

@@ -27,8 +27,12 @@ public:
 
 class JovCheckBox : public QCheckBox, public JovCheckable {
     Q_OBJECT
+    // The label, for OPTION SET "label".
+    Q_PROPERTY(QString jovLabel READ jovLabel WRITE setJovLabel)
 public:
     JovCheckBox(const char* id, const QString& label, bool on);
+    QString jovLabel() const { return jovLabelOf(text()); }
+    void setJovLabel(const QString& label) { setText(jovButtonText(label)); }
     void setValueQuietly(bool on) override;
 
 private:
@@ -49,8 +53,12 @@ protected:
 
 class JovRadioButton : public QRadioButton {
     Q_OBJECT
+    // The label, for OPTION SET "label".
+    Q_PROPERTY(QString jovLabel READ jovLabel WRITE setJovLabel)
 public:
     JovRadioButton(const char* id, const QString& label);
+    QString jovLabel() const { return jovLabelOf(text()); }
+    void setJovLabel(const QString& label) { setText(jovButtonText(label)); }
     // Selecting deselects the others of the group; deselecting leaves the
     // group with none selected. No event.
     void setSelected(bool on);

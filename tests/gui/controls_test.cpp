@@ -42,7 +42,7 @@ bool checked(const std::string& id) {
 QString textOf(const std::string& id) {
     return onGui([&] {
         QWidget* w = widgetNamed(id);
-        if (auto* button = qobject_cast<QAbstractButton*>(w)) return button->text();
+        if (w->property("jovLabel").isValid()) return w->property("jovLabel").toString();
         if (auto* label = qobject_cast<QLabel*>(w)) return label->text();
         return w->findChild<QLabel*>()->text();  // a text control's label
     });
@@ -266,6 +266,19 @@ TEST_F(ControlsTest, OptionSetLabelReachesEveryLabelledControl) {
     for (const char* id : {"b", "c", "r", "tc"}) {
         ji().ji_SetOption1(id, "Set the LABEL", "Grüße");
         EXPECT_EQ(textOf(id), QString::fromUtf8("Grüße")) << id;
+    }
+    // "&" shows as it is and makes no keyboard shortcut.
+    ji().ji_CreateButton(10, 150, 100, 180, "amp", "Save & Quit", "w");
+    for (const char* id : {"amp", "b", "c", "r", "tc"}) {
+        if (std::string(id) != "amp") ji().ji_SetOption1(id, "label", "A&B");
+        onGui([&] {
+            QWidget* w = widgetNamed(id);
+            const QString shown = id == std::string("amp") ? "Save & Quit" : "A&B";
+            EXPECT_EQ(w->property("jovLabel").toString(), shown) << id;
+            if (auto* button = qobject_cast<QAbstractButton*>(w)) {
+                EXPECT_TRUE(button->shortcut().isEmpty()) << id;
+            }
+        });
     }
 }
 
