@@ -22,7 +22,7 @@ JovButton::JovButton(const char* id, const QString& label) : QPushButton(jovButt
 
 void JovButton::keyPressEvent(QKeyEvent* event) {
     const bool confirm = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if (confirm && !event->isAutoRepeat() && event->modifiers() == Qt::NoModifier) {
+    if (confirm && !event->isAutoRepeat() && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
         click();
         return;
     }
@@ -35,7 +35,10 @@ JovPictureButton::JovPictureButton(const char* id, Pictures pictures)
     jovMarkControl(this);
     setFocusPolicy(JOV_BUTTON_FOCUS);
     resize(sizeHint());
+    connect(this, &QAbstractButton::clicked, this, [this](bool checked) { reportClick(checked); });
 }
+
+void JovPictureButton::reportClick(bool) { jovQueueEvent(this, {m_id}); }
 
 QImage JovPictureButton::Picture(const char* path) {
     QImage image;
@@ -81,7 +84,6 @@ void buttonImage(double x, double y, const char* id, const char* pressed, const 
     const QPoint at = jovPoint(x, y);
     jovCreateControl(view, [&] {
         auto* button = new JovPictureButton(id, std::move(pictures));
-        button->connect(button, &QAbstractButton::clicked, button, [button] { jovQueueEvent(button, {button->jovId()}); });
         button->setGeometry(QRect(at, button->sizeHint()));
         return button;
     });

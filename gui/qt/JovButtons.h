@@ -69,6 +69,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     // The picture to show in the current state.
     virtual const QImage& current() const;
+    // The event of the user's click (checked: the value it gave a two-state button).
+    virtual void reportClick(bool checked);
     const Pictures& pictures() const { return m_pictures; }
 
 private:

@@ -30,9 +30,9 @@ JovPictureCheckBox::JovPictureCheckBox(const char* id, Pictures pictures, bool o
     : JovPictureButton(id, std::move(pictures)) {
     setCheckable(true);
     setChecked(on);
-    connect(this, &QAbstractButton::clicked, this,
-            [this](bool checked) { jovQueueEvent(this, {jovId(), valueWord(checked)}); });
 }
+
+void JovPictureCheckBox::reportClick(bool checked) { jovQueueEvent(this, {jovId(), valueWord(checked)}); }
 
 void JovPictureCheckBox::setValueQuietly(bool on) {
     setChecked(on);

@@ -49,6 +49,7 @@ public:
 
 protected:
     const QImage& current() const override;
+    void reportClick(bool checked) override;
 };
 
 class JovRadioButton : public QRadioButton {
