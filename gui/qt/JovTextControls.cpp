@@ -2,7 +2,9 @@
 #include "gui/qt/JovTextControls.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QFontMetrics>
 #include <limits>
 
@@ -21,8 +23,24 @@ constexpr int DIVIDER_GAP = 5;
 
 }  // namespace
 
+bool JovTextField::passedOn(const QEvent* event) {
+    const bool passed = event == m_passedOn;
+    m_passedOn = nullptr;
+    return passed;
+}
+
+void JovTextField::keyPressEvent(QKeyEvent* event) {
+    QLineEdit::keyPressEvent(event);
+    m_passedOn = event->isAccepted() ? nullptr : event;
+}
+
+void JovTextField::keyReleaseEvent(QKeyEvent* event) {
+    QLineEdit::keyReleaseEvent(event);
+    m_passedOn = event->isAccepted() ? nullptr : event;
+}
+
 JovTextControl::JovTextControl(const char* id, const QString& label, const QString& text)
-    : m_id(id ? id : ""), m_label(new QLabel(label, this)), m_field(new QLineEdit(this)) {
+    : m_id(id ? id : ""), m_label(new QLabel(label, this)), m_field(new JovTextField(this)) {
     setObjectName(QString::fromUtf8(m_id.c_str()));
     jovMarkControl(this);
     m_divider = fontMetrics().horizontalAdvance(label) + DIVIDER_GAP;
@@ -65,6 +83,24 @@ bool JovTextControl::eventFilter(QObject* watched, QEvent* event) {
         if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) confirm();
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void JovTextControl::keyPressEvent(QKeyEvent* event) {
+    if (m_field->passedOn(event)) {
+        QWidget::keyPressEvent(event);  // on to the view
+        return;
+    }
+    QCoreApplication::sendEvent(m_field, event);
+    event->accept();
+}
+
+void JovTextControl::keyReleaseEvent(QKeyEvent* event) {
+    if (m_field->passedOn(event)) {
+        QWidget::keyReleaseEvent(event);
+        return;
+    }
+    QCoreApplication::sendEvent(m_field, event);
+    event->accept();
 }
 
 void JovTextControl::confirm() {

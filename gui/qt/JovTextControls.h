@@ -21,6 +21,24 @@
 #include <QWidget>
 #include <string>
 
+// The field of a text control. It remembers the key it passes on to its
+// control unhandled, so that the control tells such a key from one sent to
+// the control itself.
+class JovTextField : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit JovTextField(QWidget* parent) : QLineEdit(parent) {}
+    // Whether event is the key this field just passed on; forgets it.
+    bool passedOn(const QEvent* event);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+
+private:
+    const QEvent* m_passedOn = nullptr;  // compared, never read
+};
+
 class JovTextControl : public QWidget {
     Q_OBJECT
     // The label, for OPTION SET "label".
@@ -44,13 +62,16 @@ public:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Keys given to the control itself are typed into its field.
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
 
 private:
     void confirm();
 
     std::string m_id;     // the program's ID, its bytes as given
     QLabel* m_label;
-    QLineEdit* m_field;
+    JovTextField* m_field;
     int m_divider;
     bool m_edited = false;  // the user changed the text since it was last confirmed or set
 };

@@ -383,3 +383,24 @@ TEST_F(ControlsTest, AnotherWindowComingToTheFrontConfirmsNoText) {
     EXPECT_EQ(messages(), "tc:typed|");
     EXPECT_TRUE(onGui([] { return QApplication::focusWidget() == widgetNamed("b"); }));
 }
+
+TEST_F(ControlsTest, KeysGivenToATextControlAreTypedIntoItsFieldOnce) {
+    open(50, 50, 450, 350, "w");
+    ji().ji_CreateTextControl(10, 10, 250, 35, "tc", "T", "", "w");
+    onGui([] {
+        QWidget* control = widgetNamed("tc");
+        QTest::keyClicks(control, "abc");
+        QTest::keyClick(control, Qt::Key_Return);
+        // A key the field passes on goes up to the view, not back to the field.
+        QTest::keyClick(fieldOf("tc"), Qt::Key_Return);
+    });
+    EXPECT_STREQ(ji().ji_TextControlGet("tc"), "abc");
+    EXPECT_EQ(messages(), "tc:abc|tc:abc|");
+    ji().ji_SetOption5("tc", "enabled", 0);
+    onGui([] {
+        QTest::keyClicks(widgetNamed("tc"), "x");
+        QTest::keyClick(widgetNamed("tc"), Qt::Key_Return);
+    });
+    EXPECT_STREQ(ji().ji_TextControlGet("tc"), "abc");
+    EXPECT_EQ(messages(), "");
+}
