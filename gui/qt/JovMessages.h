@@ -30,6 +30,13 @@
 
 // ---- controls
 
+// Buttons, check boxes, radio buttons, text controls and the general
+// control statements (OPTION SET, TOOLTIP).
+#define JM_KIND_CONTROL     "CONTROL"
+#define JM_KIND_CHECKBOX    "CHECKBOX"
+#define JM_KIND_RADIOBUTTON "RADIOBUTTON"
+#define JM_KIND_TEXTCONTROL "TEXTCONTROL"
+
 // ---- menus
 
 // ---- list and drop boxes

@@ -76,7 +76,9 @@ JovView::JovView(const QRect& frame, const char* name, JovWindow* window, QWidge
     setPalette(colours);
     setAutoFillBackground(true);
     setMouseTracking(true);
-    setFocusPolicy(Qt::StrongFocus);
+    // A click or the program gives a view the focus; Tab passes views by
+    // and moves through the controls inside them.
+    setFocusPolicy(Qt::ClickFocus);
 }
 
 JovView::~JovView() = default;
