@@ -109,7 +109,7 @@ void JovTextControl::confirm() {
     jovQueueEvent(this, {m_id, m_field->text().toUtf8().toStdString()});
 }
 
-JovText::JovText(const char* id, const QString& text) : QLabel(text) {
+JovStaticText::JovStaticText(const char* id, const QString& text) : QLabel(text) {
     setObjectName(QString::fromUtf8(id ? id : ""));
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
     setTextFormat(Qt::PlainText);
@@ -154,7 +154,7 @@ void createText(double x, double y, const char* id, const char* text, const char
     const QString content = QString::fromUtf8(text ? text : "");
     const QPoint at = jovPoint(x, y);
     jovCreateControl(view, [&] {
-        auto* label = new JovText(id, content);
+        auto* label = new JovStaticText(id, content);
         const QFontMetrics plain(QApplication::font());
         const int width = std::min(plain.horizontalAdvance(content) + 1, JOV_LARGEST);
         label->setGeometry(QRect(at, QSize(width, plain.height())));

@@ -76,8 +76,8 @@ private:
     bool m_edited = false;  // the user changed the text since it was last confirmed or set
 };
 
-class JovText : public QLabel {
+class JovStaticText : public QLabel {
     Q_OBJECT
 public:
-    JovText(const char* id, const QString& text);
+    JovStaticText(const char* id, const QString& text);
 };
