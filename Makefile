@@ -7,12 +7,15 @@ FUZZ_SECONDS ?= 60
 
 PREFIX ?= /usr/local
 
-.PHONY: all deps build run test sanitize test-sanitize test-leaks fuzz bench install package clean
+.PHONY: all deps test-deps build run test sanitize test-sanitize test-leaks fuzz bench install package clean
 
 all: build
 
 deps:
-	@.ci/install-deps.sh
+	@.ci/install-deps.sh build
+
+test-deps:
+	@.ci/install-deps.sh test
 
 build: deps
 	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
@@ -21,10 +24,11 @@ build: deps
 run: build
 	$(BUILD)/jov examples/tour.jov
 
-test: build
+# The test tools come first: the build then configures the tests that use them.
+test: test-deps build
 	ctest --test-dir $(BUILD) -j $(JOBS) --output-on-failure
 
-sanitize: deps
+sanitize: test-deps
 	@cmake -S . -B $(SANITIZE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DJOV_SANITIZE=ON >/dev/null
 	@cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 
@@ -38,7 +42,8 @@ test-leaks: sanitize
 	  ctest --test-dir $(SANITIZE_BUILD) -j $(JOBS) --output-on-failure -R '^program/'
 
 # Every libFuzzer target for FUZZ_SECONDS, all at once (clang).
-fuzz: deps
+fuzz:
+	@.ci/install-deps.sh fuzz
 	FUZZ_BUILD=$(FUZZ_BUILD) tests/fuzz/run.sh $(FUZZ_SECONDS)
 
 # Times every benchmark against the peer interpreters (installed when

@@ -1,14 +1,23 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need, if any is
-# missing. With package names as arguments it installs those instead (the
-# benchmark's peers use it so). gstreamer1.0-plugins-good: the WAV and MP3
-# decoders and the sound server's output of Qt's media backend (SOUNDPLAY).
+# Installs the Debian packages that a step needs, if any is missing:
+#   install-deps.sh [build]   building jov and running programs ("make run")
+#   install-deps.sh test      also the test tools ("make test", the sanitizers)
+#   install-deps.sh fuzz      also clang and its fuzzing runtime ("make fuzz")
+#   install-deps.sh NAME...   these packages (the benchmark's peers)
+# gstreamer1.0-plugins-good: the WAV and MP3 decoders and the sound server's
+# output of Qt's media backend (SOUNDPLAY); fonts-dejavu-core: the fonts the
+# drawing tests measure; dpkg-dev: dpkg-shlibdeps for the package test.
 set -euo pipefail
-packages=(g++ cmake ninja-build make pkg-config flex bison libncurses-dev dpkg-dev
-          libgtest-dev libgmock-dev tmux clang libclang-rt-14-dev
-          qt6-base-dev qt6-svg-dev qt6-multimedia-dev fonts-dejavu-core
-          gstreamer1.0-plugins-good)
-[[ $# -gt 0 ]] && packages=("$@")
+build=(g++ cmake ninja-build make pkg-config flex bison libncurses-dev
+       qt6-base-dev qt6-svg-dev qt6-multimedia-dev gstreamer1.0-plugins-good)
+test=(libgtest-dev libgmock-dev tmux fonts-dejavu-core dpkg-dev)
+fuzz=(clang libclang-rt-14-dev)
+case "${1:-build}" in
+  build) packages=("${build[@]}") ;;
+  test) packages=("${build[@]}" "${test[@]}") ;;
+  fuzz) packages=("${build[@]}" "${fuzz[@]}") ;;
+  *) packages=("$@") ;;
+esac
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
