@@ -177,3 +177,19 @@ TEST_F(ListsTest, DropBoxFieldShowsTheMarkedItem) {
     EXPECT_STREQ(ji().ji_DropBoxGet("d", 1), "");
     EXPECT_EQ(messages(), "");  // the program's changes are no events
 }
+
+// Without a LAYOUT a list box follows all four sides of its window and a
+// drop box moves with the right and bottom sides; a LAYOUT rule replaces both.
+TEST_F(ListsTest, ResizingFollowsTheDefaultRulesOrTheLayout) {
+    open(50, 50, 350, 250, "w");
+    ji().ji_CreateListBox(10, 10, 110, 110, "l", 3, "w");
+    ji().ji_CreateDropBox(120, 10, 220, 40, "d", "D", "w");
+    ji().ji_SetLayout("none", "w");
+    ji().ji_CreateListBox(10, 120, 110, 180, "fixed", 0, "w");
+    ji().ji_WindowSet3("w", "ResizeTo", 400, 260);  // 100 wider, 60 taller
+    auto frame = [](const char* id) { return onGui([id] { return widgetNamed(id)->geometry(); }); };
+    EXPECT_TRUE(waitUntil([] { return widgetNamed("w")->width() == 400; }));
+    EXPECT_EQ(frame("l"), QRect(10, 10, 200, 160));
+    EXPECT_EQ(frame("d"), QRect(220, 70, 100, 30));
+    EXPECT_EQ(frame("fixed"), QRect(10, 120, 100, 60));
+}
