@@ -2,10 +2,15 @@
 // the rows are (clicks of acceptance programs land on them), and what the
 // drop box's field shows after the statements that move its mark.
 #include <QAbstractItemView>
+#include <QMenu>
 #include <QLabel>
 #include <QListView>
 #include <QPushButton>
 #include <QScrollBar>
+
+#include <cstdio>
+#include <fstream>
+#include <unistd.h>
 
 #include "tests/gui/gui_fixture.h"
 
@@ -192,4 +197,29 @@ TEST_F(ListsTest, ResizingFollowsTheDefaultRulesOrTheLayout) {
     EXPECT_EQ(frame("l"), QRect(10, 10, 200, 160));
     EXPECT_EQ(frame("d"), QRect(220, 70, 100, 30));
     EXPECT_EQ(frame("fixed"), QRect(10, 120, 100, 60));
+}
+
+// After LOCALIZE the label and the items a user sees are the translations;
+// GET$ reads them back, the separator word is not translated away.
+TEST_F(ListsTest, DropBoxShowsTranslatedLabelAndItems) {
+    const std::string po = testing::TempDir() + "jov-lists-" + std::to_string(getpid()) + ".po";
+    std::ofstream(po) << "msgid \"Colour\"\nmsgstr \"Farbe\"\n\nmsgid \"Red\"\nmsgstr \"Rot\"\n";
+    ji().ji_SetLocalize2(po.c_str());
+    open(50, 50, 450, 250, "w");
+    ji().ji_CreateDropBox(10, 10, 210, 40, "Red", "Colour", "w");
+    ji().ji_CreateItem("Red", "Red");
+    ji().ji_CreateItem("Red", "--");
+    ji().ji_CreateItem("Red", "Blue");
+    onGui([] {
+        QWidget* box = widgetNamed("Red");  // the ID is not translated
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->findChild<QLabel*>()->text(), "Farbe");
+        EXPECT_EQ(box->findChild<QPushButton*>()->text(), "Rot");
+        QStringList items;
+        for (QAction* action : box->findChild<QMenu*>()->actions()) items << (action->isSeparator() ? "--" : action->text());
+        EXPECT_EQ(items, QStringList({"Rot", "--", "Blue"}));
+    });
+    EXPECT_STREQ(ji().ji_DropBoxGet("Red", 1), "Rot");
+    EXPECT_EQ(ji().ji_DropBoxCount("Red"), 3);
+    remove(po.c_str());
 }
