@@ -32,58 +32,76 @@ int jovCompareNoCase(const QByteArray& a, const QByteArray& b) {
 
 namespace {
 
-// How long appended items may wait before the views show them.
-constexpr int APPEND_DELAY_MS = 20;
+// How long the program's changes may wait before the views show them.
+constexpr int PENDING_DELAY_MS = 20;
 
 }  // namespace
 
 JovListModel::JovListModel(QObject* parent) : QAbstractListModel(parent) {
-    m_appendTimer.setSingleShot(true);
-    m_appendTimer.setInterval(APPEND_DELAY_MS);
-    connect(&m_appendTimer, &QTimer::timeout, this, &JovListModel::flush);
+    m_pendingTimer.setSingleShot(true);
+    m_pendingTimer.setInterval(PENDING_DELAY_MS);
+    connect(&m_pendingTimer, &QTimer::timeout, this, &JovListModel::flush);
 }
 
-int JovListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : m_shown; }
+int JovListModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(m_shown.size());
+}
 
 QVariant JovListModel::data(const QModelIndex& index, int role) const {
-    if (role != Qt::DisplayRole || !index.isValid() || index.row() >= m_shown) return QVariant();
-    return QString::fromUtf8(at(index.row()));
+    if (role != Qt::DisplayRole || !index.isValid() || index.row() >= rowCount()) return QVariant();
+    return QString::fromUtf8(m_shown[static_cast<size_t>(index.row())]);
 }
 
-void JovListModel::flush() {
-    m_appendTimer.stop();
-    if (m_shown == count()) return;
-    beginInsertRows(QModelIndex(), m_shown, count() - 1);
-    m_shown = count();
-    endInsertRows();
-}
-
-void JovListModel::append(QByteArray item) {
-    m_items.push_back(std::move(item));
-    if (!m_appendTimer.isActive()) m_appendTimer.start();
+void JovListModel::pend(Change change) {
+    m_pending.push_back(std::move(change));
+    if (!m_pendingTimer.isActive()) m_pendingTimer.start();
 }
 
 void JovListModel::insert(int row, QByteArray item) {
-    flush();
-    beginInsertRows(QModelIndex(), row, row);
-    m_items.insert(m_items.begin() + row, std::move(item));
-    m_shown = count();
-    endInsertRows();
+    m_items.insert(m_items.begin() + row, item);
+    pend({true, row, std::move(item)});
 }
 
 void JovListModel::remove(int row) {
-    flush();
-    beginRemoveRows(QModelIndex(), row, row);
     m_items.erase(m_items.begin() + row);
-    m_shown = count();
-    endRemoveRows();
+    pend({false, row, {}});
+}
+
+void JovListModel::flush() {
+    m_pendingTimer.stop();
+    std::vector<Change> pending;
+    pending.swap(m_pending);
+    m_flushing = true;
+    for (size_t i = 0; i < pending.size();) {
+        const int row = pending[i].row;
+        if (!pending[i].insert) {
+            beginRemoveRows(QModelIndex(), row, row);
+            m_shown.erase(m_shown.begin() + row);
+            endRemoveRows();
+            ++i;
+            continue;
+        }
+        // Insertions at consecutive rows (appends most of all) are one block.
+        size_t end = i + 1;
+        while (end < pending.size() && pending[end].insert && pending[end].row == pending[end - 1].row + 1) ++end;
+        beginInsertRows(QModelIndex(), row, row + static_cast<int>(end - i) - 1);
+        std::vector<QByteArray> block;
+        block.reserve(end - i);
+        for (size_t k = i; k < end; ++k) block.push_back(std::move(pending[k].item));
+        m_shown.insert(m_shown.begin() + row, std::make_move_iterator(block.begin()),
+                       std::make_move_iterator(block.end()));
+        endInsertRows();
+        i = end;
+    }
+    m_flushing = false;
 }
 
 void JovListModel::clear() {
-    m_appendTimer.stop();
+    m_pendingTimer.stop();
+    m_pending.clear();
     beginResetModel();
     m_items.clear();
-    m_shown = 0;
+    m_shown.clear();
     endResetModel();
 }
 
@@ -98,10 +116,11 @@ void JovListModel::sort() {
     sorted.reserve(order.size());
     std::vector<int> newRow(order.size());
     for (size_t i = 0; i < order.size(); ++i) {
-        sorted.push_back(std::move(m_items[static_cast<size_t>(order[i])]));
+        sorted.push_back(m_items[static_cast<size_t>(order[i])]);
         newRow[static_cast<size_t>(order[i])] = static_cast<int>(i);
     }
-    m_items.swap(sorted);
+    m_items = sorted;
+    m_shown = std::move(sorted);
     const QModelIndexList from = persistentIndexList();
     QModelIndexList to;
     for (const QModelIndex& index : from) to.append(this->index(newRow[static_cast<size_t>(index.row())]));
@@ -154,7 +173,7 @@ int JovListBox::selectedPosition() const {
 }
 
 void JovListBox::onSelectionChanged() {
-    if (m_programChange) return;
+    if (m_programChange || m_model->flushing()) return;
     if (int position = selectedPosition()) jovQueueEvent(this, {m_id, "_Select", std::to_string(position)});
 }
 
@@ -212,10 +231,7 @@ auto onListBox(const char* id, F&& work) {
 }  // namespace
 
 void JovListBox::Add(const char* id, const char* item) {
-    onListBox(id, [item = bytes(item)](JovListBox* list) {
-        ProgramChange quiet(list->m_programChange);
-        list->m_model->append(item);
-    });
+    onListBox(id, [item = bytes(item)](JovListBox* list) { list->m_model->insert(list->m_model->count(), item); });
 }
 
 void JovListBox::Add(const char* id, int position, const char* item) {
@@ -223,7 +239,6 @@ void JovListBox::Add(const char* id, int position, const char* item) {
         // Before the first item up to after the last one.
         const long long row = static_cast<long long>(position) - 1;
         if (row < 0 || row > list->m_model->count()) return;
-        ProgramChange quiet(list->m_programChange);
         list->m_model->insert(static_cast<int>(row), item);
     });
 }
@@ -232,7 +247,6 @@ void JovListBox::Remove(const char* id, const char* item) {
     const bool found = onListBox(id, [wanted = bytes(item)](JovListBox* list) {
         for (int row = 0; row < list->m_model->count(); ++row) {
             if (list->m_model->at(row) != wanted) continue;
-            ProgramChange quiet(list->m_programChange);
             list->m_model->remove(row);
             return true;
         }
@@ -243,10 +257,7 @@ void JovListBox::Remove(const char* id, const char* item) {
 
 void JovListBox::Remove(const char* id, int position) {
     onListBox(id, [position](JovListBox* list) {
-        if (auto row = list->rowOf(position)) {
-            ProgramChange quiet(list->m_programChange);
-            list->m_model->remove(*row);
-        }
+        if (auto row = list->rowOf(position)) list->m_model->remove(*row);
     });
 }
 

@@ -25,10 +25,11 @@
 // text that is the start of another comes first. Negative, 0 or positive.
 int jovCompareNoCase(const QByteArray& a, const QByteArray& b);
 
-// The items of a list box: a plain vector. Appended items reach the views
-// in batches (at the latest after APPEND_DELAY, at once before anything
-// else changes or reads the rows a view sees, and before the user's input):
-// a view told of each of 100,000 appends lays itself out 100,000 times.
+// The items of a list box. The program's statements change them at once;
+// the views hear of the changes in batches (at the latest after a short
+// delay, and at once before the user's input, a selection, a sort or a
+// clear), each change as the row insertion or removal it is. A view told of
+// each of 100,000 additions one by one would lay its rows out 100,000 times.
 class JovListModel : public QAbstractListModel {
     Q_OBJECT
 public:
@@ -37,22 +38,34 @@ public:
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role) const override;
 
-    // The program's items, the appended ones included.
+    // The program's items, changes the views have not heard of included.
     int count() const { return static_cast<int>(m_items.size()); }
     const QByteArray& at(int row) const { return m_items[static_cast<size_t>(row)]; }
-    void append(QByteArray item);
+    // row 0 .. count()
     void insert(int row, QByteArray item);
+    // row 0 .. count() - 1
     void remove(int row);
     void clear();
     // Sorts by jovCompareNoCase; the selection stays on its item.
     void sort();
-    // Tells the views of the appended items.
+    // Tells the views of the pending changes.
     void flush();
+    // While flush tells them: the selection changes it brings are no events.
+    bool flushing() const { return m_flushing; }
 
 private:
-    std::vector<QByteArray> m_items;
-    int m_shown = 0;  // the rows the views know of: m_items up to here
-    QTimer m_appendTimer;
+    struct Change {
+        bool insert;       // else a removal
+        int row;
+        QByteArray item;   // what is inserted
+    };
+    void pend(Change change);
+
+    std::vector<QByteArray> m_items;  // the program's items
+    std::vector<QByteArray> m_shown;  // the items the views know: m_items before m_pending
+    std::vector<Change> m_pending;
+    QTimer m_pendingTimer;
+    bool m_flushing = false;
 };
 
 class JovListBox : public QListView {

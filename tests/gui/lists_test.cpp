@@ -223,3 +223,53 @@ TEST_F(ListsTest, DropBoxShowsTranslatedLabelAndItems) {
     EXPECT_EQ(ji().ji_DropBoxCount("Red"), 3);
     remove(po.c_str());
 }
+
+// The view hears of the program's changes in batches: after any mix of them
+// it shows exactly the items GET$ reads, and the selected item stays
+// selected wherever the changes move it.
+TEST_F(ListsTest, TheViewCatchesUpWithEveryChange) {
+    open(50, 50, 350, 350, "w");
+    ji().ji_CreateListBox(10, 10, 210, 210, "l", 1, "w");
+    for (int i = 0; i < 50; ++i) ji().ji_ListboxAdd1("l", ("i" + std::to_string(i)).c_str());
+    ji().ji_ListboxSelect("l", 10);  // "i9"
+    unsigned seed = 7;
+    auto next = [&seed](int range) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<int>((seed >> 16) % static_cast<unsigned>(range));
+    };
+    for (int step = 0; step < 400; ++step) {
+        const int count = ji().ji_ListboxCount("l");
+        switch (next(4)) {
+            case 0: ji().ji_ListboxAdd1("l", ("a" + std::to_string(step)).c_str()); break;
+            case 1: ji().ji_ListboxAdd2("l", 1 + next(count + 1), ("p" + std::to_string(step)).c_str()); break;
+            default: {
+                int position = 1 + next(count);
+                if (std::string(ji().ji_ListboxGet("l", position)) != "i9") ji().ji_ListboxRemove("l", position);
+            }
+        }
+    }
+    // A burst at the same places: inserts before one another, an append, a removal.
+    for (const char* text : {"x1", "x2", "x3"}) ji().ji_ListboxAdd2("l", 1, text);
+    ji().ji_ListboxAdd2("l", 2, "x4");
+    ji().ji_ListboxAdd1("l", "x5");
+    ji().ji_ListboxRemove("l", 1);
+    ji().ji_ListboxAdd2("l", 1, "x6");
+    EXPECT_STREQ(ji().ji_ListboxGet("l", 1), "x6");
+    EXPECT_STREQ(ji().ji_ListboxGet("l", 2), "x4");
+    EXPECT_STREQ(ji().ji_ListboxGet("l", 3), "x2");
+    const int count = ji().ji_ListboxCount("l");
+    std::vector<std::string> program;
+    for (int p = 1; p <= count; ++p) program.push_back(ji().ji_ListboxGet("l", p));
+    ASSERT_TRUE(rowsShown("l", count));
+    onGui([&] {
+        auto* list = qobject_cast<QListView*>(widgetNamed("l"));
+        std::vector<std::string> shown;
+        for (int r = 0; r < list->model()->rowCount(); ++r)
+            shown.push_back(list->model()->index(r, 0).data().toString().toStdString());
+        EXPECT_EQ(shown, program);
+        const QModelIndexList selected = list->selectionModel()->selectedIndexes();
+        ASSERT_EQ(selected.size(), 1);
+        EXPECT_EQ(selected.first().data().toString(), "i9");
+    });
+    EXPECT_EQ(messages(), "");  // none of it was the user's doing
+}
