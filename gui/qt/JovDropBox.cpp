@@ -6,7 +6,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
-#include <QStyleOptionButton>
+#include <QStyleOptionComboBox>
 #include <QStylePainter>
 #include <algorithm>
 
@@ -32,8 +32,9 @@ QString shown(const QByteArray& label) { return QString::fromUtf8(label).replace
 QByteArray labelOf(const QAction* item) { return item ? item->data().toByteArray() : QByteArray(); }
 
 // The field: a push button that pops the menu up without a nested event
-// loop (the program may remove the drop box while its menu is open) and
-// draws the menu mark as a button with a menu does.
+// loop (the program may remove the drop box while its menu is open), drawn
+// as the platform draws a closed pop-up field (a combo box): the shown item
+// at the left, the arrow at the right.
 class DropField : public QPushButton {
 public:
     explicit DropField(JovDropBox* box) : QPushButton(box), m_box(box) {}
@@ -41,10 +42,15 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override {
         QStylePainter painter(this);
-        QStyleOptionButton option;
-        initStyleOption(&option);
-        option.features |= QStyleOptionButton::HasMenu;
-        painter.drawControl(QStyle::CE_PushButton, option);
+        QStyleOptionComboBox option;
+        option.initFrom(this);
+        option.editable = false;
+        option.frame = true;
+        option.subControls = QStyle::SC_All;
+        if (isDown()) option.state |= QStyle::State_Sunken;
+        option.currentText = text().replace("&&", "&");
+        painter.drawComplexControl(QStyle::CC_ComboBox, option);
+        painter.drawControl(QStyle::CE_ComboBoxLabel, option);
     }
     void keyPressEvent(QKeyEvent* event) override {
         if (!m_box->fieldKey(event->key(), event->modifiers())) QPushButton::keyPressEvent(event);
