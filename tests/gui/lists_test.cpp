@@ -273,3 +273,29 @@ TEST_F(ListsTest, TheViewCatchesUpWithEveryChange) {
     });
     EXPECT_EQ(messages(), "");  // none of it was the user's doing
 }
+
+// SELECT scrolls the list to the selected item; a position outside the list
+// leaves the selection as it was.
+TEST_F(ListsTest, SelectScrollsToTheItemAndIgnoresPositionsOutside) {
+    open(50, 50, 350, 350, "w");
+    ji().ji_CreateListBox(10, 10, 110, 110, "l", 1, "w");
+    for (int i = 1; i <= 200; ++i) ji().ji_ListboxAdd1("l", ("item " + std::to_string(i)).c_str());
+    auto selection = [] {
+        return onGui([] {
+            auto* list = qobject_cast<QListView*>(widgetNamed("l"));
+            const QModelIndexList selected = list->selectionModel()->selectedIndexes();
+            const bool visible = !selected.isEmpty() &&
+                                 list->viewport()->rect().contains(list->visualRect(selected.first()));
+            return std::make_pair(selected.isEmpty() ? 0 : selected.first().row() + 1, visible);
+        });
+    };
+    ji().ji_ListboxSelect("l", 150);
+    EXPECT_EQ(selection(), std::make_pair(150, true));
+    ji().ji_ListboxSelect("l", 3);
+    EXPECT_EQ(selection(), std::make_pair(3, true));
+    for (int outside : {0, -1, 201, 1 << 30}) {
+        ji().ji_ListboxSelect("l", outside);
+        EXPECT_EQ(selection(), std::make_pair(3, true)) << outside;
+    }
+    EXPECT_EQ(messages(), "");
+}
