@@ -7,6 +7,7 @@
 #include <QListView>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTest>
 
 #include <cstdio>
 #include <fstream>
@@ -298,4 +299,29 @@ TEST_F(ListsTest, SelectScrollsToTheItemAndIgnoresPositionsOutside) {
         EXPECT_EQ(selection(), std::make_pair(3, true)) << outside;
     }
     EXPECT_EQ(messages(), "");
+}
+
+// A click or a key that comes right after the program's changes, before the
+// view has heard of them, meets the rows as the program left them.
+TEST_F(ListsTest, InputRightAfterChangesMeetsTheNewRows) {
+    open(50, 50, 350, 350, "w");
+    ji().ji_CreateListBox(10, 10, 210, 210, "l", 1, "w");
+    ji().ji_CreateListBox(220, 10, 290, 210, "ref", 1, "w");
+    ji().ji_ListboxAdd1("ref", "row");
+    ASSERT_TRUE(rowsShown("ref", 1));
+    const int row = onGui([] {
+        auto* ref = qobject_cast<QListView*>(widgetNamed("ref"));
+        return ref->visualRect(ref->model()->index(0, 0)).height();
+    });
+    for (const char* text : {"a", "b", "c", "d"}) ji().ji_ListboxAdd1("l", text);
+    ji().ji_ListboxAdd2("l", 1, "top");
+    onGui([row] {
+        auto* list = qobject_cast<QListView*>(widgetNamed("l"));
+        // Row 3 of the rows the program made.
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(20, 2 * row + row / 2));
+    });
+    ji().ji_ListboxRemove("l", 1);
+    ji().ji_ListboxAdd2("l", 1, "new");
+    onGui([] { QTest::keyClick(widgetNamed("l"), Qt::Key_Down); });
+    EXPECT_EQ(messages(), "l:_Select:3|l:_Select:4|");
 }
