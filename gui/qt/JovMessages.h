@@ -40,6 +40,9 @@
 // ---- menus
 
 // ---- list and drop boxes
+#define JM_KIND_LISTBOX   "LISTBOX"
+#define JM_KIND_DROPBOX   "DROPBOX"
+#define JM_ITEM_NOT_FOUND "Item not found"
 
 // ---- tree and column boxes
 
