@@ -6,8 +6,8 @@
 #include <QPainter>
 #include <QResizeEvent>
 #include <QScrollBar>
-#include <QStyleOptionGroupBox>
-#include <QStylePainter>
+#include <QFontMetrics>
+#include <qdrawutil.h>
 #include <algorithm>
 #include <optional>
 #include <string>
@@ -72,24 +72,26 @@ JovBox::JovBox(const QRect& frame, const QString& label, Border border) : QGroup
     setGeometry(frame);
 }
 
-void JovBox::paintEvent(QPaintEvent* event) {
-    if (m_border == Border::Bevel) {
-        QGroupBox::paintEvent(event);
-        return;
+void JovBox::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    // The label stands on the top line of the border with its baseline on
+    // the inner view's top edge, so that the inner view never hides it.
+    const QFontMetrics metrics(font());
+    const int baseline = InnerFrame(size()).top();
+    const QRect label(LABEL_INSET, baseline - metrics.ascent(), metrics.horizontalAdvance(title()), metrics.height());
+    const QRect edge = rect().adjusted(0, baseline / 2, -1, -1);
+    switch (m_border) {
+        case Border::None: break;
+        case Border::Line:
+            painter.setPen(palette().color(QPalette::Dark));
+            painter.drawRect(edge);
+            break;
+        case Border::Bevel: qDrawShadeRect(&painter, edge.adjusted(0, 0, 1, 1), palette(), true, 1); break;
     }
-    QStylePainter painter(this);
-    QStyleOptionGroupBox option;
-    initStyleOption(&option);
-    const QRect label = style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, this);
-    const QRect frame = style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxFrame, this);
-    option.subControls = QStyle::SC_GroupBoxLabel;
-    painter.drawComplexControl(QStyle::CC_GroupBox, option);
-    if (m_border == Border::Line) {
-        // One plain line, interrupted by the label.
-        if (!title().isEmpty()) painter.setClipRegion(QRegion(rect()) - QRegion(label.adjusted(-2, 0, 2, 0)));
-        painter.setPen(palette().color(QPalette::Dark));
-        painter.drawRect(frame.adjusted(0, 0, -1, -1));
-    }
+    if (title().isEmpty()) return;
+    painter.fillRect(label.adjusted(-2, 0, 2, 0), palette().color(backgroundRole()));
+    painter.setPen(palette().color(QPalette::WindowText));
+    painter.drawText(QPoint(label.left(), baseline), title());
 }
 
 void JovBox::resizeEvent(QResizeEvent* event) {

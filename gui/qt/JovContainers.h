@@ -10,6 +10,7 @@
 // ji_ wrappers in JovContainers.cpp) check their arguments on the
 // interpreter thread, make one hop, and report errors after it.
 #pragma once
+#include <algorithm>
 #include <QAbstractScrollArea>
 #include <QGroupBox>
 #include <QPointer>
@@ -33,13 +34,16 @@ public:
     JovBox(const QRect& frame, const QString& label, Border border);
     Border border() const { return m_border; }
     // Where the inner view goes for a box of this size (box coordinates).
-    static QRect InnerFrame(QSize box) { return QRect(5, 10, box.width() - 10, box.height() - 15); }
+    static QRect InnerFrame(QSize box) {
+        return QRect(5, 10, std::max(0, box.width() - 10), std::max(0, box.height() - 15));
+    }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    static constexpr int LABEL_INSET = 8;  // from the box's left edge
     Border m_border;
 };
 

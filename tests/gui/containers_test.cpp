@@ -9,6 +9,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <functional>
 #include <sstream>
 
 #include "tests/gui/gui_fixture.h"
@@ -193,6 +194,66 @@ TEST_F(ContainersTest, BoxBordersAreNoneALineOrABevel) {
     EXPECT_TRUE(edge("b1"));
     EXPECT_TRUE(edge("b2"));
     EXPECT_NE(picture("b1"), picture("b2"));
+}
+
+TEST_F(ContainersTest, RemovingABoxesInnerViewTakesTheBoxAndLeavesTheRest) {
+    open(100, 100, 400, 300, "w");
+    ji().ji_BoxView(10, 10, 110, 110, "b", "Box", 1, "w");
+    ji().ji_View(5, 5, 50, 50, "inside", "b");
+    ji().ji_View(120, 10, 220, 110, "other", "w");
+    ji().ji_WindowClear("b");
+    onGui([] {
+        EXPECT_EQ(widgetNamed("bbox"), nullptr);
+        EXPECT_EQ(widgetNamed("b"), nullptr);
+        EXPECT_EQ(widgetNamed("inside"), nullptr);
+        ASSERT_NE(widgetNamed("other"), nullptr);
+        EXPECT_EQ(inWindow(widgetNamed("other")), QRect(120, 10, 100, 100));
+    });
+    ji().ji_View(5, 5, 50, 50, "inside", "other");  // the name is free again
+    EXPECT_EQ(frameOf("inside"), QRect(125, 15, 45, 45));
+}
+
+// Every failure of the SET and GET forms stops the program with its text;
+// the container is looked for before its option is read.
+TEST_F(ContainersTest, FailuresStopWithTheirTexts) {
+    open(100, 100, 400, 300, "w");
+    ji().ji_Tab(0, 0, 100, 100, "T", "top", "w");
+    ji().ji_SplitView1(100, 0, 200, 100, "S", 1, 1, "w");
+    ji().ji_StackView1(200, 0, 300, 100, "K", 2, "w");
+    ji().ji_View(0, 100, 100, 200, "c", "w");
+    ji().ji_Scrollbar("sv", 1, "c");
+    struct Case {
+        const char* what;
+        std::function<void()> statement;
+        const char* text;
+    } cases[] = {
+        {"minimum sizes", [] { ji().ji_SplitView3("S", "Minimum", 1, 2); }, "Unknown option"},
+        {"split get", [] { ji().ji_SplitViewGet("S", "Position"); }, "Unknown option"},
+        {"split of another kind", [] { ji().ji_SplitView2("K", "Divider", 1); }, "\"K\" is not of type SPLITVIEW"},
+        {"position without a bar", [] { ji().ji_ScrollbarSet1("sv", "Position", 1); }, "Unknown option"},
+        {"range without a bar", [] { ji().ji_ScrollbarSet2("sv", "Range", 1, 2); }, "Unknown option"},
+        {"bar without a setting", [] { ji().ji_ScrollbarSet2("sv", "Vertical", 1, 2); }, "Unknown option"},
+        {"get without a bar", [] { ji().ji_ScrollbarGet("sv", "Position"); }, "Unknown option"},
+        {"get of a missing bar", [] { ji().ji_ScrollbarGet("sv", "Horizontal"); }, "SCROLLBAR is not valid!"},
+        {"set of a missing bar", [] { ji().ji_ScrollbarSet1("sv", "Horizontal Position", 1); },
+         "SCROLLBAR is not valid!"},
+        {"scroll bar before its option", [] { ji().ji_ScrollbarSet1("nope", "", 1); }, "\"nope\" is not of type SCROLLBAR"},
+        {"tab set", [] { ji().ji_TabSet("S", 1); }, "\"S\" is not of type TABVIEW"},
+        {"tab get", [] { ji().ji_TabViewGet("K"); }, "\"K\" is not of type TABVIEW"},
+        {"stack get", [] { ji().ji_StackViewGet("T"); }, "\"T\" is not of type STACKVIEW"},
+        {"view in nothing", [] { ji().ji_View(0, 0, 1, 1, "v", "nope"); }, "\"nope\" is not of type VIEW"},
+        {"box in nothing", [] { ji().ji_BoxView(0, 0, 1, 1, "v", "", 1, "nope"); }, "\"nope\" is not of type VIEW"},
+        {"tab view in nothing", [] { ji().ji_Tab(0, 0, 1, 1, "v", "left", "nope"); }, "\"nope\" is not of type VIEW"},
+        {"split view in nothing", [] { ji().ji_SplitView1(0, 0, 1, 1, "v", 1, 1, "nope"); }, "\"nope\" is not of type VIEW"},
+        {"stack view in nothing", [] { ji().ji_StackView1(0, 0, 1, 1, "v", 1, "nope"); }, "\"nope\" is not of type VIEW"},
+        {"scroll bar of nothing", [] { ji().ji_Scrollbar("v", 1, "nope"); }, "\"nope\" is not of type VIEW"},
+        {"wrapped twice", [] { ji().ji_Scrollbar("again", 1, "c"); }, "\"c\" is not of type VIEW"},
+        {"remove nothing", [] { ji().ji_WindowClear("nope"); }, "\"nope\" is not of type VIEW"},
+        {"remove a tab view", [] { ji().ji_WindowClear("T"); }, "\"T\" is not of type VIEW"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EXIT(c.statement(), testing::ExitedWithCode(255), c.text) << c.what;
+    }
 }
 
 }  // namespace
