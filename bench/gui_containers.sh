@@ -7,17 +7,9 @@
 #   bench/gui_containers.sh [JOV]      (default: build/jov)
 set -euo pipefail
 here=$(dirname "$(realpath "$0")")
-jov=$(realpath "${1:-build/jov}")
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work"
-export QT_QPA_PLATFORM=offscreen
-
 source "$here/timing.sh"
+bench_start "${1:-build/jov}"
 
-loop() {  # FILE COUNT BODY
-  printf 'window open 10,10 to 410,310, "w", "bench"\nfor i = 1 to %d\n  %s\nnext i\nexit\n' "$2" "$3" > "$1"
-}
 # Each figure is the difference between two runs that differ only in the
 # number of statements, so that the start-up drops out; the cheap
 # statements need many more to be measured on a busy machine.
@@ -27,8 +19,8 @@ k=2000000   # plain statements
 view='view mod(i, 40) * 10, 0 to mod(i, 40) * 10 + 8, 8, "v" + str$(i), "w"'
 hop='x = window get "w", "width"'
 plain='x = len("v" + str$(i))'
-loop view0.jov 0 "$view"
-loop view1.jov $n "$view"
+loop view0.jov 0 "$view" 400
+loop view1.jov $n "$view" 400
 loop hop1.jov $m "$hop"
 loop hop2.jov $((2 * m)) "$hop"
 loop plain1.jov $k "$plain"
