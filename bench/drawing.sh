@@ -9,13 +9,8 @@
 #   bench/drawing.sh [JOV]      (default: build/jov)
 set -euo pipefail
 here=$(dirname "$(realpath "$0")")
-jov=$(realpath "${1:-build/jov}")
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work"
-export QT_QPA_PLATFORM=offscreen
-
 source "$here/timing.sh"
+bench_start "${1:-build/jov}"
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.1f", a / (b > 0 ? b : 1) }'; }
 
 # The same loops with a plain statement in place of the drawing statement.

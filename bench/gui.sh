@@ -8,17 +8,9 @@
 #   bench/gui.sh [JOV]      (default: build/jov)
 set -euo pipefail
 here=$(dirname "$(realpath "$0")")
-jov=$(realpath "${1:-build/jov}")
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work"
-export QT_QPA_PLATFORM=offscreen
-
 source "$here/timing.sh"
+bench_start "${1:-build/jov}"
 
-loop() {  # FILE COUNT BODY
-  printf 'window open 10,10 to 110,110, "w", "bench"\nfor i = 1 to %d\n  %s\nnext i\nexit\n' "$2" "$3" > "$1"
-}
 n=20000
 loop hop1.jov $n 'x = window get "w", "width"'
 loop hop2.jov $((2 * n)) 'x = window get "w", "width"'

@@ -27,6 +27,13 @@
 #define JM_KIND_VIEW      "VIEW"
 
 // ---- containers
+#define JM_INVALID_OPTION "Invalid Option"
+#define JM_TOO_MANY_VIEWS "Too many views!"
+#define JM_SCROLLBAR_NOT_VALID "SCROLLBAR is not valid!"
+#define JM_KIND_TABVIEW   "TABVIEW"
+#define JM_KIND_SPLITVIEW "SPLITVIEW"
+#define JM_KIND_STACKVIEW "STACKVIEW"
+#define JM_KIND_SCROLLBAR "SCROLLBAR"
 
 // ---- controls
 

@@ -144,6 +144,14 @@ void JovView::ApplyResizingRules(QWidget* container) {
     }
 }
 
+void JovView::ShiftResizingBase(QWidget* container, QSize delta) {
+    for (QObject* object : container->children()) {
+        auto* child = qobject_cast<QWidget*>(object);
+        if (!child || !child->property("jovRule").isValid()) continue;
+        child->setProperty("jovBaseSize", child->property("jovBaseSize").toSize() + delta);
+    }
+}
+
 std::string JovView::KeyText(int key, Qt::KeyboardModifiers modifiers, const QString& text) {
     for (const KeyName& k : KEY_NAMES) {
         if (k.key != key) continue;

@@ -54,6 +54,9 @@ public:
     // resizeEvent. No Qt layout ever moves the program's widgets.
     static void SetResizingRule(QWidget* container, QWidget* child, int rule);
     static void ApplyResizingRules(QWidget* container);
+    // The container grows by delta while its children stay where they are
+    // (a scroll view enlarges the view it scrolls by what scrolls into view).
+    static void ShiftResizingBase(QWidget* container, QSize delta);
     // The rules the creation statements give when the window's LAYOUT is
     // "standard" (-1).
     static constexpr int FOLLOW_ALL = 0x1234;

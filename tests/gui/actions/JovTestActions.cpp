@@ -266,22 +266,31 @@ bool JovTestActions::Perform(const QStringList& words) {
         // The widget pressed keeps the mouse until the release, as a real drag.
         auto [target, from] = Under(widget, at);
         const QPoint to = target->mapFrom(widget, QPoint(number(4, 0), number(5, 0)));
+        // The mouse moves over the screen: a widget that moves while it is
+        // dragged (a split view's bar) sees the points in its new place.
+        const QPoint origin = target->mapToGlobal(QPoint(0, 0));
         QTest::mousePress(target, Qt::LeftButton, {}, from);
         const QPoint step = (to - from) / 4;
         for (int i = 1; i <= 4; ++i) {
-            const QPoint p = i == 4 ? to : from + step * i;
-            QMouseEvent moved(QEvent::MouseMove, QPointF(p), QPointF(target->mapToGlobal(p)), Qt::NoButton,
+            const QPoint screen = origin + (i == 4 ? to : from + step * i);
+            QMouseEvent moved(QEvent::MouseMove, QPointF(target->mapFromGlobal(screen)), QPointF(screen), Qt::NoButton,
                               Qt::LeftButton, Qt::NoModifier);
             QCoreApplication::sendEvent(target, &moved);
         }
-        QTest::mouseRelease(target, Qt::LeftButton, {}, to);
+        QTest::mouseRelease(target, Qt::LeftButton, {}, target->mapFromGlobal(origin + to));
     } else if (action == "wheel") {
         const QPoint point(number(3, widget->width() / 2), number(4, widget->height() / 2));
         auto [target, inner] = Under(widget, point);
         const int steps = number(2, 0);
-        QWheelEvent wheel(QPointF(inner), QPointF(target->mapToGlobal(inner)), QPoint(), QPoint(0, 120 * steps),
-                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-        QCoreApplication::sendEvent(target, &wheel);
+        // As a real wheel: the widget under the mouse, then its parents,
+        // until one takes it (Qt passes on only what the window system sends).
+        const QPoint screen = target->mapToGlobal(inner);
+        for (QWidget* w = target; w; w = w->isWindow() ? nullptr : w->parentWidget()) {
+            QWheelEvent wheel(QPointF(w->mapFromGlobal(screen)), QPointF(screen), QPoint(), QPoint(0, 120 * steps),
+                              Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QCoreApplication::sendEvent(w, &wheel);
+            if (wheel.isAccepted()) break;
+        }
     } else if (action == "focus") {
         widget->window()->activateWindow();
         widget->setFocus();
