@@ -117,7 +117,15 @@ QStringList JovTestActions::Words(size_t line) const {
 bool JovTestActions::Ready(const QStringList& words) {
     const QString action = words.value(0);
     if (action == "quit") return true;
-    if (action == "popup") return qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr;
+    if (action == "popup") {
+        // An item waits for a menu that shows it: a submenu opens a moment
+        // after its item is clicked.
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        const QString text = words.mid(1).join(' ');
+        if (!menu || text.isEmpty()) return menu != nullptr;
+        const QList<QAction*> items = menu->actions();
+        return std::any_of(items.begin(), items.end(), [&](QAction* item) { return item->text() == text; });
+    }
     if ((action == "key" || action == "type") && words.value(1) == "-") return QApplication::focusWidget() != nullptr;
     QWidget* widget = WidgetNamed(words.value(1));
     return widget && widget->isVisible();

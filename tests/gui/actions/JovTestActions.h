@@ -20,6 +20,7 @@
 //   drag ID X1 Y1 X2 Y2               press at the first point, move, release at the second
 //   wheel ID STEPS [X Y]              the wheel turns STEPS notches (positive: away from the user, up)
 //   popup TEXT...                     chooses the item TEXT of the open pop-up menu
+//                                     (waits until the open one has that item)
 //   popup                             dismisses the open pop-up menu (Escape)
 //   focus ID                          activate its window and give it the focus
 //   key ID KEYS                       press and release, e.g. Ctrl+Shift+Right, A, F1
