@@ -5,6 +5,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
+#include <thread>
 
 #include "tests/gui/gui_fixture.h"
 
@@ -248,4 +249,50 @@ TEST_F(MenusTest, LabelsAreShownAsWrittenAndMatchedByTheirBytes) {
         itemOf(head, "save && quit")->activate(QAction::Trigger);
     });
     EXPECT_EQ(messages(), "w:Tools & more:save & quit|");
+}
+
+TEST_F(MenusTest, PopUpMenuShowsItsPiecesAtTheViewPointUntilTheUserChooses) {
+    open(100, 100, 400, 300, "w");
+    std::string chosen = "(waiting)";
+    // The program waits in POPUPMENU on a thread of its own, as it does.
+    std::thread program([&] { chosen = ji().ji_PopUpMenu(30, 40, "Cut|--|Copy & paste|Paste|", "w"); });
+    ASSERT_TRUE(waitUntil([] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr; }));
+    onGui([] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QStringList shown;
+        for (QAction* a : menu->actions()) shown << (a->isSeparator() ? "--" : a->text());
+        EXPECT_EQ(shown, QStringList({"Cut", "--", "Copy && paste", "Paste", ""}));
+        EXPECT_EQ(menu->pos(), widgetNamed("w")->mapToGlobal(QPoint(30, 40)));
+        EXPECT_TRUE(widgetNamed("w")->window()->isEnabled());
+    });
+    EXPECT_EQ(chosen, "(waiting)");
+    onGui([] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(menu->actions().at(2)).center());
+    });
+    program.join();
+    EXPECT_EQ(chosen, "Copy & paste");
+    EXPECT_EQ(onGui([] { return QApplication::activePopupWidget(); }), nullptr);
+    EXPECT_EQ(onGui([] { return widgetNamed("JovPopup"); }), nullptr);  // gone after use
+    EXPECT_EQ(messages(), "");  // a pop-up choice is no event
+}
+
+TEST_F(MenusTest, EveryStatementLooksItsViewUpBeforeItReadsItsOption) {
+    open(10, 10, 310, 210, "w");
+    menu("File", "Open");
+    ji().ji_SetMainFileName("prog.jov");
+    ji().ji_SetCurrentLineNumber(7, "main");
+    const char* missing = "^---Error in prog\\.jov, line 7: \"nowhere\" is not of type VIEW\n"
+                          "---Error: Program stopped due to an error \n$";
+    const auto stops = testing::ExitedWithCode(255);
+    EXPECT_EXIT(ji().ji_CreateMenu("File", "Open", "", "nowhere"), stops, missing);
+    EXPECT_EXIT(ji().ji_Menu2("File", 1, "nowhere"), stops, missing);
+    EXPECT_EXIT(ji().ji_Menu3("File", "Open", "fly", "nowhere"), stops, missing);
+    EXPECT_EXIT(ji().ji_SubMenu1("File", "Recent", "a", "", "nowhere"), stops, missing);
+    EXPECT_EXIT(ji().ji_SubMenu2("File", "Recent", 1, "nowhere"), stops, missing);
+    EXPECT_EXIT(ji().ji_SubMenu3("File", "Recent", "a", "fly", "nowhere"), stops, missing);
+    EXPECT_EXIT(ji().ji_PopUpMenu(0, 0, "a|b", "nowhere"), stops, missing);
+    const char* unknown = "^---Error in prog\\.jov, line 7: Unknown option\n";
+    EXPECT_EXIT(ji().ji_Menu3("File", "Open", "fly", "w"), stops, unknown);
+    EXPECT_EXIT(ji().ji_SubMenu3("No", "such", "menu", "", "w"), stops, unknown);
 }
