@@ -225,16 +225,14 @@ bool JovMenuBar::eventFilter(QObject* watched, QEvent* event) {
 
 namespace {
 
-// What MENU SET and SUBMENU SET do to an item.
-void change(QAction* item, Change what) {
-    auto* menu = qobject_cast<JovMenu*>(item->parent());
+// What MENU SET and SUBMENU SET do to an item of menu (a submenu's item
+// belongs to the menu that shows it, not to the submenu).
+void change(JovMenu* menu, QAction* item, Change what) {
     switch (what) {
         case Change::Disable: item->setEnabled(false); break;
         case Change::Enable: item->setEnabled(true); break;
         case Change::Mark:
-        case Change::Plain:
-            if (menu) menu->setMarked(item, what == Change::Mark);
-            break;
+        case Change::Plain: menu->setMarked(item, what == Change::Mark); break;
     }
 }
 
@@ -298,7 +296,7 @@ void Menu3(JovInterface& app, const char* head, const char* item, const char* op
     const QByteArray h(head), label(item);
     app.OnGui([&] {
         for (JovMenu* menu : headsOf(v, h)) {
-            if (QAction* found = menu->itemLabelled(label)) change(found, what);
+            if (QAction* found = menu->itemLabelled(label)) change(menu, found, what);
         }
     });
 }
@@ -311,7 +309,7 @@ void SubMenu3(JovInterface& app, const char* head, const char* item, const char*
     app.OnGui([&] {
         for (JovMenu* menu : headsOf(v, h)) {
             JovMenu* sub = menu->submenu(name, false);
-            if (QAction* found = sub ? sub->itemLabelled(label) : nullptr) change(found, what);
+            if (QAction* found = sub ? sub->itemLabelled(label) : nullptr) change(sub, found, what);
         }
     });
 }

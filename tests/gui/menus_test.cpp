@@ -199,6 +199,11 @@ TEST_F(MenusTest, SubmenuRadioModeAndMarksReachTheSubitems) {
     ji().ji_SubMenu2("View", "Colour", 1, "w");
     onGui([] { itemOf(item("w", "View", "Colour")->menu(), "Blue")->activate(QAction::Trigger); });
     EXPECT_EQ(subMarks(), "--x");
+    // The submenu's own item is one of its menu's: marking it leaves the
+    // subitems alone.
+    ji().ji_Menu3("View", "Colour", "mark", "w");
+    EXPECT_TRUE(onGui([] { return item("w", "View", "Colour")->isChecked(); }));
+    EXPECT_EQ(subMarks(), "--x");
     ji().ji_SubMenu3("View", "Colour", "Red", "disable", "w");
     EXPECT_FALSE(onGui([] { return itemOf(item("w", "View", "Colour")->menu(), "Red")->isEnabled(); }));
     ji().ji_SubMenu3("View", "Colour", "Red", "Enable", "w");
