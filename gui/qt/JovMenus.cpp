@@ -87,7 +87,9 @@ QKeySequence JovMenu::Shortcut(const char* text) {
     // Characters, not bytes: a key may be any character of the UTF-8 text.
     const QList<uint> chars = QString::fromUtf8(text ? text : "").toUcs4();
     if (chars.isEmpty()) return QKeySequence();
-    const char32_t key = chars.size() < 2 ? chars.first() : chars.last();
+    // The last character is the key (a single one is the key alone); the
+    // characters before it select the modifiers.
+    const char32_t key = chars.last();
     Qt::KeyboardModifiers modifiers = COMMAND_KEY;
     for (qsizetype i = 0; i + 1 < chars.size(); ++i) {
         for (const ModifierLetter& m : MODIFIER_LETTERS) {

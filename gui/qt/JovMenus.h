@@ -16,7 +16,7 @@
 // Shortcuts: the platform's command key is Ctrl and comes with every
 // shortcut; the shortcut text's "c" (control) is Meta, its "o" (option) is
 // Alt, its "s" is Shift, so that no two shortcut texts give one key
-// combination.
+// combination (the roles Qt gives these keys on a Mac keyboard).
 //
 // Thread rule: the widgets live on the GUI thread; the statements (in
 // JovMenus.cpp) look up their view on the interpreter thread and change the
