@@ -254,6 +254,15 @@ TEST_F(MenusTest, LabelsAreShownAsWrittenAndMatchedByTheirBytes) {
         itemOf(head, "save && quit")->activate(QAction::Trigger);
     });
     EXPECT_EQ(messages(), "w:Tools & more:save & quit|");
+    // Empty and very long texts are labels like the others.
+    const std::string big(10240, 'x');
+    menu("", "");
+    menu(big.c_str(), big.c_str());
+    onGui([&] {
+        itemOf(headOf("w", ""), "")->activate(QAction::Trigger);
+        itemOf(headOf("w", QString::fromStdString(big)), QString::fromStdString(big))->activate(QAction::Trigger);
+    });
+    EXPECT_EQ(messages(), "w::|w:" + big + ":" + big + "|");
 }
 
 TEST_F(MenusTest, PopUpMenuShowsItsPiecesAtTheViewPointUntilTheUserChooses) {
