@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QChildEvent>
 #include <QPointer>
+#include <QShortcutEvent>
 #include <optional>
 #include <string>
 #include <vector>
@@ -102,11 +103,7 @@ QKeySequence JovMenu::Shortcut(const char* text) {
 }
 
 void JovMenu::addItem(const QByteArray& label, const QKeySequence& shortcut) {
-    auto* item = new QAction(Shown(label), this);
-    item->setProperty("jovItemLabel", label);
-    item->setShortcut(shortcut);
-    // The shortcut works wherever the user is in the bar's window.
-    item->setShortcutContext(Qt::WindowShortcut);
+    auto* item = new JovMenuItem(label, shortcut, this);
     connect(item, &QAction::triggered, this, [this, item] { chosen(item); });
     addAction(item);
 }
@@ -164,6 +161,36 @@ void JovMenu::chosen(QAction* item) {
     }
 }
 
+// ---- the items
+
+JovMenuItem::JovMenuItem(const QByteArray& label, const QKeySequence& shortcut, JovMenu* menu)
+    : QAction(JovMenu::Shown(label), menu) {
+    setProperty("jovItemLabel", label);
+    setShortcut(shortcut);
+    // The shortcut works wherever the user is in the bar's window.
+    setShortcutContext(Qt::WindowShortcut);
+}
+
+bool JovMenuItem::event(QEvent* event) {
+    if (event->type() == QEvent::Shortcut && static_cast<QShortcutEvent*>(event)->isAmbiguous()) {
+        // One of the window's items with this shortcut hears it: the first
+        // of them in the window's bars is chosen.
+        QWidget* window = nullptr;
+        for (QObject* o = parent(); o && !window; o = o->parent()) {
+            if (auto* bar = qobject_cast<JovMenuBar*>(o)) window = bar->window();
+        }
+        if (!window) return true;
+        for (JovMenuBar* bar : window->findChildren<JovMenuBar*>()) {
+            if (QAction* first = bar->itemWithShortcut(shortcut())) {
+                first->activate(QAction::Trigger);
+                break;
+            }
+        }
+        return true;
+    }
+    return QAction::event(event);
+}
+
 // ---- the bar
 
 JovMenuBar::JovMenuBar(JovView* view) : QMenuBar(view), m_view(view) {
@@ -197,6 +224,23 @@ QList<JovMenu*> JovMenuBar::menus(const QByteArray& head) const {
     }
     return found;
 }
+
+namespace {
+
+QAction* firstWithShortcut(const QWidget* menu, const QKeySequence& keys) {
+    for (QAction* item : menu->actions()) {
+        if (auto* sub = item->menu<JovMenu*>()) {
+            if (QAction* found = firstWithShortcut(sub, keys)) return found;
+        } else if (item->isEnabled() && !item->isSeparator() && item->shortcut() == keys) {
+            return item;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+QAction* JovMenuBar::itemWithShortcut(const QKeySequence& keys) const { return firstWithShortcut(this, keys); }
 
 JovMenu* JovMenuBar::headMenu(const QByteArray& head) {
     const QList<JovMenu*> found = menus(head);

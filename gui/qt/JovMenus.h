@@ -72,6 +72,18 @@ private:
     bool m_radio = false;
 };
 
+// An item that reports its choice. When several items of one window share
+// a shortcut, the key chooses the first of them in bar order (Qt alone
+// would choose none).
+class JovMenuItem : public QAction {
+    Q_OBJECT
+public:
+    JovMenuItem(const QByteArray& label, const QKeySequence& shortcut, JovMenu* menu);
+
+protected:
+    bool event(QEvent* event) override;
+};
+
 class JovMenuBar : public QMenuBar {
     Q_OBJECT
 public:
@@ -83,6 +95,9 @@ public:
     JovView* view() const { return m_view; }
     // The heads labelled head, in bar order.
     QList<JovMenu*> menus(const QByteArray& head) const;
+    // The first enabled item of the bar (heads, items and subitems in
+    // order) whose shortcut is keys, or null.
+    QAction* itemWithShortcut(const QKeySequence& keys) const;
     // MENU and SUBMENU: the last head labelled head, or a new one appended.
     JovMenu* headMenu(const QByteArray& head);
 

@@ -310,3 +310,27 @@ TEST_F(MenusTest, EveryStatementLooksItsViewUpBeforeItReadsItsOption) {
     EXPECT_EXIT(ji().ji_Menu3("File", "Open", "fly", "w"), stops, unknown);
     EXPECT_EXIT(ji().ji_SubMenu3("No", "such", "menu", "", "w"), stops, unknown);
 }
+
+TEST_F(MenusTest, AShortcutSharedByItemsChoosesTheFirstEnabledOneInBarOrder) {
+    open(10, 10, 310, 210, "w");
+    menu("File", "Open", "O");
+    ji().ji_SubMenu1("Edit", "More", "Options", "o", "w");
+    menu("Edit", "Other", "O");
+    auto press = [] {
+        onGui([] {
+            widgetNamed("w")->window()->activateWindow();
+            QTest::keyClick(widgetNamed("w"), Qt::Key_O, Qt::ControlModifier);
+        });
+    };
+    press();
+    press();
+    press();
+    EXPECT_EQ(messages(), "w:File:Open|w:File:Open|w:File:Open|");
+    ji().ji_Menu3("File", "Open", "disable", "w");
+    press();
+    press();
+    EXPECT_EQ(messages(), "w:Edit:More:Options|w:Edit:More:Options|");
+    ji().ji_SubMenu3("Edit", "More", "Options", "disable", "w");
+    press();  // one item is left: no longer shared
+    EXPECT_EQ(messages(), "w:Edit:Other|");
+}
