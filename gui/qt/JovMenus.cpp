@@ -4,7 +4,9 @@
 
 #include <QAction>
 #include <QChildEvent>
+#include <QApplication>
 #include <QPointer>
+#include <QProxyStyle>
 #include <QShortcutEvent>
 #include <optional>
 #include <string>
@@ -193,10 +195,40 @@ bool JovMenuItem::event(QEvent* event) {
 
 // ---- the bar
 
+namespace {
+
+// The heads of a bar lie side by side from its left edge, their spacing
+// inside them: a click anywhere on the bar up to the last head opens one.
+class BarStyle : public QProxyStyle {
+public:
+    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override {
+        if (metric == PM_MenuBarItemSpacing || metric == PM_MenuBarHMargin) return 0;
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+    QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size,
+                           const QWidget* widget) const override {
+        QSize out = QProxyStyle::sizeFromContents(type, option, size, widget);
+        if (type == CT_MenuBarItem) out.rwidth() += baseStyle()->pixelMetric(PM_MenuBarItemSpacing, option, widget);
+        return out;
+    }
+};
+
+QStyle* barStyle() {
+    static QPointer<QStyle> style;
+    if (!style) {
+        style = new BarStyle;
+        style->setParent(qApp);  // one for every bar, gone with the application
+    }
+    return style;
+}
+
+}  // namespace
+
 JovMenuBar::JovMenuBar(JovView* view) : QMenuBar(view), m_view(view) {
     setObjectName("menubar");
     // In the window, never moved to a desktop's global menu.
     setNativeMenuBar(false);
+    setStyle(barStyle());
     setGeometry(0, 0, view->width(), 0);
     fit();
     view->installEventFilter(this);

@@ -99,6 +99,18 @@ TEST_F(MenusTest, BarLiesOverTheTopOfTheViewAtItsOwnHeightAndFollowsItsWidth) {
     ji().ji_SubMenu1("View", "Zoom", "In", "", "w");
     EXPECT_EQ(onGui([] { return widgetNamed("w")->findChildren<QMenuBar*>().size(); }), 1);
     EXPECT_EQ(ji().ji_MenuHeight(), hint);
+    // The heads lie side by side from the left edge: every point of the bar
+    // up to the last head opens one.
+    onGui([] {
+        QMenuBar* bar = barOf("w");
+        int left = 0;
+        for (QAction* head : bar->actions()) {
+            const QRect r = bar->actionGeometry(head);
+            EXPECT_EQ(r.left(), left) << head->text().toStdString();
+            EXPECT_EQ(bar->actionAt(QPoint(r.left(), 1)), head);
+            left = r.right() + 1;
+        }
+    });
 }
 
 TEST_F(MenusTest, MenuHeightIsThatOfTheFirstWindowInOrderThatHasABar) {
