@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QPointer>
 #include <QProxyStyle>
+#include <QStyleFactory>
 #include <QShortcutEvent>
 #include <optional>
 #include <string>
@@ -201,6 +202,8 @@ namespace {
 // inside them: a click anywhere on the bar up to the last head opens one.
 class BarStyle : public QProxyStyle {
 public:
+    // The application's style is the base (the proxy owns its copy).
+    BarStyle() : QProxyStyle(QStyleFactory::create(QApplication::style()->name())) {}
     int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override {
         if (metric == PM_MenuBarItemSpacing || metric == PM_MenuBarHMargin) return 0;
         return QProxyStyle::pixelMetric(metric, option, widget);
