@@ -121,8 +121,14 @@ bool JovTestActions::Ready(const QStringList& words) {
         // An item waits for a menu that shows it: a submenu opens a moment
         // after its item is clicked.
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu) return false;
+        // The offscreen platform activates a pop-up a moment after it opens:
+        // a choice made before that would leave the closed pop-up active,
+        // and no window would hear the keys that follow.
+        if (QGuiApplication::platformName() == "offscreen" && QGuiApplication::focusWindow() != menu->windowHandle())
+            return false;
         const QString text = words.mid(1).join(' ');
-        if (!menu || text.isEmpty()) return menu != nullptr;
+        if (text.isEmpty()) return true;
         const QList<QAction*> items = menu->actions();
         return std::any_of(items.begin(), items.end(), [&](QAction* item) { return item->text() == text; });
     }
@@ -132,6 +138,12 @@ bool JovTestActions::Ready(const QStringList& words) {
 }
 
 void JovTestActions::Step() {
+    // After "focus" the next line waits until the window is active (the
+    // platform activates it a moment later), or until the usual limit.
+    if (m_activating) {
+        if (!m_activating->isActiveWindow() && std::chrono::steady_clock::now() < m_activatingDeadline) return;
+        m_activating = nullptr;
+    }
     while (m_next < m_lines.size() && Words(m_next).isEmpty()) ++m_next;
     if (m_next >= m_lines.size()) {
         m_timer.stop();
@@ -231,6 +243,8 @@ bool JovTestActions::Perform(const QStringList& words) {
     } else if (action == "focus") {
         widget->window()->activateWindow();
         widget->setFocus();
+        m_activating = widget->window();
+        m_activatingDeadline = std::chrono::steady_clock::now() + WIDGET_TIMEOUT;
     } else if (action == "key" || action == "keydown" || action == "keyup") {
         QKeySequence keys = QKeySequence::fromString(words.value(2), QKeySequence::PortableText);
         if (keys.isEmpty()) {

@@ -23,6 +23,7 @@
 //                                     (waits until the open one has that item)
 //   popup                             dismisses the open pop-up menu (Escape)
 //   focus ID                          activate its window and give it the focus
+//                                     (the next line waits until it is active)
 //   key ID KEYS                       press and release, e.g. Ctrl+Shift+Right, A, F1
 //   keydown ID KEYS                   keyup ID KEYS
 //   type ID TEXT...                   the characters of TEXT, typed
@@ -37,6 +38,7 @@
 #pragma once
 #include <QObject>
 #include <QPoint>
+#include <QPointer>
 #include <QStringList>
 #include <QTimer>
 #include <chrono>
@@ -74,6 +76,8 @@ private:
     bool m_waiting = false;
     std::chrono::steady_clock::time_point m_deadline;
     std::mutex* m_collecting;
+    QPointer<QWidget> m_activating;  // the window of the last "focus", until it is active
+    std::chrono::steady_clock::time_point m_activatingDeadline;
 };
 
 // The module's entry, called by the GUI module on the GUI thread once the
