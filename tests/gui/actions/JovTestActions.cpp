@@ -21,6 +21,11 @@ namespace {
 
 constexpr auto WIDGET_TIMEOUT = std::chrono::seconds(10);
 
+// Whether a menu item shows text ("&&" is how a menu shows "&").
+bool showsText(const QAction* item, const QString& text) {
+    return item->text() == text || QString(item->text()).replace("&&", "&") == text;
+}
+
 Qt::MouseButton buttonNamed(const QString& word) {
     if (word == "right") return Qt::RightButton;
     if (word == "middle") return Qt::MiddleButton;
@@ -93,7 +98,7 @@ void JovTestActions::Popup(const QString& text) {
         return;
     }
     for (QAction* action : menu->actions()) {
-        if (action->text() == text) {
+        if (showsText(action, text)) {
             QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
             return;
         }
@@ -130,7 +135,7 @@ bool JovTestActions::Ready(const QStringList& words) {
         const QString text = words.mid(1).join(' ');
         if (text.isEmpty()) return true;
         const QList<QAction*> items = menu->actions();
-        return std::any_of(items.begin(), items.end(), [&](QAction* item) { return item->text() == text; });
+        return std::any_of(items.begin(), items.end(), [&](QAction* item) { return showsText(item, text); });
     }
     if ((action == "key" || action == "type") && words.value(1) == "-") return QApplication::focusWidget() != nullptr;
     QWidget* widget = WidgetNamed(words.value(1));
