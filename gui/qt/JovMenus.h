@@ -6,8 +6,9 @@
 // view's left, right and top edges. The view's other children keep their
 // coordinates: programs place their content below PEEK("menuheight"). The
 // program's menus are JovMenus: each head of the bar, and each submenu of a
-// head. Items are QActions; their labels, and the names of the menus, are
-// kept as the program's bytes (localised) and matched exactly.
+// head. Items are JovMenuItems (QActions); their labels, and the names of
+// the menus, are kept as the program's bytes (localised) and matched
+// exactly. The heads lie side by side from the bar's left edge.
 //
 // Choosing an item (by the mouse or its shortcut) queues
 //   view ID:head:item|   or   view ID:head:submenu:subitem|
@@ -15,8 +16,9 @@
 //
 // Shortcuts: the platform's command key is Ctrl and comes with every
 // shortcut; the shortcut text's "c" (control) is Meta, its "o" (option) is
-// Alt, its "s" is Shift, so that no two shortcut texts give one key
-// combination (the roles Qt gives these keys on a Mac keyboard).
+// Alt, its "s" is Shift, so that no two choices of modifiers give one key
+// combination (the roles Qt gives these keys on a Mac keyboard). A
+// shortcut works while its window is active.
 //
 // Thread rule: the widgets live on the GUI thread; the statements (in
 // JovMenus.cpp) look up their view on the interpreter thread and change the
