@@ -26,6 +26,11 @@ namespace {
 
 constexpr auto WIDGET_TIMEOUT = std::chrono::seconds(10);
 
+// Whether a menu item shows text ("&&" is how a menu shows "&").
+bool showsText(const QAction* item, const QString& text) {
+    return item->text() == text || QString(item->text()).replace("&&", "&") == text;
+}
+
 Qt::MouseButton buttonNamed(const QString& word) {
     if (word == "right") return Qt::RightButton;
     if (word == "middle") return Qt::MiddleButton;
@@ -98,7 +103,7 @@ void JovTestActions::Popup(const QString& text) {
         return;
     }
     for (QAction* action : menu->actions()) {
-        if (action->text() == text) {
+        if (showsText(action, text)) {
             QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
             return;
         }
@@ -170,7 +175,21 @@ QStringList JovTestActions::Words(size_t line) const {
 bool JovTestActions::Ready(const QStringList& words) {
     const QString action = words.value(0);
     if (action == "quit") return true;
-    if (action == "popup") return qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr;
+    if (action == "popup") {
+        // An item waits for a menu that shows it: a submenu opens a moment
+        // after its item is clicked.
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu) return false;
+        // The offscreen platform activates a pop-up a moment after it opens:
+        // a choice made before that would leave the closed pop-up active,
+        // and no window would hear the keys that follow.
+        if (QGuiApplication::platformName() == "offscreen" && QGuiApplication::focusWindow() != menu->windowHandle())
+            return false;
+        const QString text = words.mid(1).join(' ');
+        if (text.isEmpty()) return true;
+        const QList<QAction*> items = menu->actions();
+        return std::any_of(items.begin(), items.end(), [&](QAction* item) { return showsText(item, text); });
+    }
     if (action == "dialog") {
         // A dialog, not a program's window of a modal feel.
         QWidget* modal = QApplication::activeModalWidget();
@@ -182,6 +201,12 @@ bool JovTestActions::Ready(const QStringList& words) {
 }
 
 void JovTestActions::Step() {
+    // After "focus" the next line waits until the window is active (the
+    // platform activates it a moment later), or until the usual limit.
+    if (m_activating) {
+        if (!m_activating->isActiveWindow() && std::chrono::steady_clock::now() < m_activatingDeadline) return;
+        m_activating = nullptr;
+    }
     while (m_next < m_lines.size() && Words(m_next).isEmpty()) ++m_next;
     if (m_next >= m_lines.size()) {
         m_timer.stop();
@@ -294,6 +319,8 @@ bool JovTestActions::Perform(const QStringList& words) {
     } else if (action == "focus") {
         widget->window()->activateWindow();
         widget->setFocus();
+        m_activating = widget->window();
+        m_activatingDeadline = std::chrono::steady_clock::now() + WIDGET_TIMEOUT;
     } else if (action == "key" || action == "keydown" || action == "keyup") {
         QKeySequence keys = QKeySequence::fromString(words.value(2), QKeySequence::PortableText);
         if (keys.isEmpty()) {

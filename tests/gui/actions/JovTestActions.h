@@ -20,8 +20,10 @@
 //   drag ID X1 Y1 X2 Y2               press at the first point, move, release at the second
 //   wheel ID STEPS [X Y]              the wheel turns STEPS notches (positive: away from the user, up)
 //   popup TEXT...                     chooses the item TEXT of the open pop-up menu
+//                                     (waits until the open one has that item)
 //   popup                             dismisses the open pop-up menu (Escape)
 //   focus ID                          activate its window and give it the focus
+//                                     (the next line waits until it is active)
 //   key ID KEYS                       press and release, e.g. Ctrl+Shift+Right, A, F1
 //   keydown ID KEYS                   keyup ID KEYS
 //   type ID TEXT...                   the characters of TEXT, typed
@@ -43,6 +45,7 @@
 #pragma once
 #include <QObject>
 #include <QPoint>
+#include <QPointer>
 #include <QStringList>
 #include <QTimer>
 #include <chrono>
@@ -81,6 +84,8 @@ private:
     bool m_waiting = false;
     std::chrono::steady_clock::time_point m_deadline;
     std::mutex* m_collecting;
+    QPointer<QWidget> m_activating;  // the window of the last "focus", until it is active
+    std::chrono::steady_clock::time_point m_activatingDeadline;
 };
 
 // The module's entry, called by the GUI module on the GUI thread once the
