@@ -1,5 +1,7 @@
 #include "gui/qt/JovRowModel.h"
 
+#include <QApplication>
+#include <QStyle>
 #include <algorithm>
 
 JovRowModel::JovRowModel(QObject* parent) : QAbstractItemModel(parent) {
@@ -91,7 +93,10 @@ void JovRowModel::publish() {
             beginInsertRows(parentIndex, op.row, last);
             std::vector<JovRow*> block;
             block.reserve(j - i);
-            for (size_t k = i; k < j; ++k) block.push_back(ops[k].node);
+            for (size_t k = i; k < j; ++k) {
+                block.push_back(ops[k].node);
+                ops[k].node->shownRow = 0;  // in the view; numbered when asked for
+            }
             parent->shown.insert(parent->shown.begin() + op.row, block.begin(), block.end());
             renumber(parent, static_cast<size_t>(op.row));
             endInsertRows();
@@ -110,6 +115,7 @@ void JovRowModel::publish() {
 
 QModelIndex JovRowModel::indexOf(const JovRow* node, int column) const {
     if (!node || node == &m_root || node->shownRow < 0) return QModelIndex();
+    numbered(node->parent);
     return createIndex(node->shownRow, column, const_cast<JovRow*>(node));
 }
 
@@ -146,8 +152,14 @@ void JovRowModel::schedule() {
     m_timer.start(since >= PUBLISH_INTERVAL ? 0 : static_cast<int>(PUBLISH_INTERVAL - since));
 }
 
-void JovRowModel::renumber(JovRow* parent, size_t from) {
-    for (size_t k = from; k < parent->shown.size(); ++k) parent->shown[k]->shownRow = static_cast<int>(k);
+void JovRowModel::renumber(JovRow* parent, size_t from) { parent->renumberFrom = std::min(parent->renumberFrom, from); }
+
+void JovRowModel::numbered(const JovRow* parent) {
+    if (parent->renumberFrom == SIZE_MAX) return;
+    for (size_t k = parent->renumberFrom; k < parent->shown.size(); ++k) {
+        parent->shown[k]->shownRow = static_cast<int>(k);
+    }
+    parent->renumberFrom = SIZE_MAX;
 }
 
 // Iterative: a deep tree must not exhaust the stack.
@@ -159,4 +171,15 @@ void JovRowModel::destroy(JovRow* node) {
         stack.insert(stack.end(), r->children.begin(), r->children.end());
         delete r;
     }
+}
+
+QSize JovRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    QStyleOptionViewItem text = option;
+    initStyleOption(&text, index);
+    text.features = QStyleOptionViewItem::HasDisplay;
+    text.icon = QIcon();
+    text.text = QStringLiteral("Xy");
+    const QStyle* style = text.widget ? text.widget->style() : QApplication::style();
+    const int height = style->sizeFromContents(QStyle::CT_ItemViewItem, &text, QSize(), text.widget).height();
+    return QSize(QStyledItemDelegate::sizeHint(option, index).width(), height);
 }

@@ -16,7 +16,9 @@
 #pragma once
 #include <QAbstractItemModel>
 #include <QElapsedTimer>
+#include <QStyledItemDelegate>
 #include <QTimer>
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -24,7 +26,10 @@ struct JovRow {
     JovRow* parent = nullptr;
     std::vector<JovRow*> children;  // the statements' state
     std::vector<JovRow*> shown;     // the view's state
-    int shownRow = -1;              // index in parent->shown; -1: not in the view
+    mutable int shownRow = -1;      // index in parent->shown; -1: not in the view
+    // shown[renumberFrom ..] may carry old numbers (SIZE_MAX: none): they
+    // are numbered when asked for, once for a whole run of changes.
+    mutable size_t renumberFrom = SIZE_MAX;
     bool removed = false;           // taken away by a statement, still shown until published
     virtual ~JovRow() = default;
 };
@@ -84,7 +89,8 @@ private:
         JovRow* node;
     };
     void schedule();
-    void renumber(JovRow* parent, size_t from);
+    static void renumber(JovRow* parent, size_t from);
+    static void numbered(const JovRow* parent);
     static void destroy(JovRow* node);
     JovRow* shownParent(const QModelIndex& index) const;
 
@@ -93,4 +99,13 @@ private:
     QTimer m_timer;
     QElapsedTimer m_sincePublished;
     int m_changing = 0;
+};
+
+// Rows as high as the style makes a row of text, whatever a row holds (an
+// empty text, an icon): the tree and column boxes use uniform rows whose
+// height does not change with their contents.
+class JovRowDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 };

@@ -44,6 +44,7 @@ JovTreeBox::JovTreeBox(const char* id, const JovScrollCode& code) : m_model(new 
     setModel(m_model);
     setHeaderHidden(true);
     setUniformRowHeights(true);
+    setItemDelegate(new JovRowDelegate(this));
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -101,12 +102,14 @@ void JovTreeBox::clearItems() {
 
 bool JovTreeBox::removeItem(const std::string& text) {
     Item* item = first(text);
-    if (item) take(item);
+    if (item) take(item, positionOf(item));
     return item != nullptr;
 }
 
 void JovTreeBox::removeAt(int position) {
-    if (position >= 1 && static_cast<size_t>(position) <= m_full.size()) take(m_full[static_cast<size_t>(position) - 1]);
+    if (position < 1 || static_cast<size_t>(position) > m_full.size()) return;
+    const size_t at = static_cast<size_t>(position) - 1;
+    take(m_full[at], at);
 }
 
 bool JovTreeBox::removeUnder(const std::string& head, const std::string& text) {
@@ -125,7 +128,7 @@ bool JovTreeBox::removeUnder(const std::string& head, const std::string& text) {
             if (p > from && p < to && (!best || p < positionOf(best))) best = c;
         }
         if (best) {
-            take(best);
+            take(best, positionOf(best));
             return true;
         }
     }
@@ -232,8 +235,8 @@ void JovTreeBox::place(Item* item, JovRow* parent, int row, size_t at) {
     chain = item;
 }
 
-void JovTreeBox::take(Item* item) {
-    const size_t from = positionOf(item), count = item->size;
+void JovTreeBox::take(Item* item, size_t from) {
+    const size_t count = item->size;
     for (size_t k = from; k < from + count; ++k) forget(m_full[k]);
     m_full.erase(m_full.begin() + static_cast<long>(from), m_full.begin() + static_cast<long>(from + count));
     m_numbered = std::min(m_numbered, from);

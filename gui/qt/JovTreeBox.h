@@ -65,7 +65,8 @@ private:
     Item* newItem(const std::string& text, int level);
     // Puts item into the full list at index at, under parent at row.
     void place(Item* item, JovRow* parent, int row, size_t at);
-    void take(Item* item);
+    // Takes item, at full-list index from, with everything under it.
+    void take(Item* item, size_t from);
     // The first item with text in full-list order, or null.
     Item* first(const std::string& text) const;
     void forget(Item* item);
