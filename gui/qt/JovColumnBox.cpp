@@ -36,6 +36,10 @@ public:
         // Rows have no rows under them.
         return parent.isValid() ? QModelIndex() : JovRowModel::index(row, column, parent);
     }
+    bool hasChildren(const QModelIndex& parent) const override { return !parent.isValid() && !root()->shown.empty(); }
+    Qt::ItemFlags flags(const QModelIndex& index) const override {
+        return JovRowModel::flags(index) | (index.isValid() ? Qt::ItemNeverHasChildren : Qt::NoItemFlags);
+    }
     const Cell* cellAt(const QModelIndex& index) const {
         if (!index.isValid() || index.column() >= static_cast<int>(m_columns.size())) return nullptr;
         const auto& cells = static_cast<const Row*>(rowOf(index))->cells;
@@ -234,6 +238,16 @@ JovColumnBox::Found JovColumnBox::cellText(int column, int row, std::string& tex
 }
 
 // ---- the user's actions
+
+bool JovColumnBox::event(QEvent* event) {
+    m_model->beforeEvent(event);
+    return QTreeView::event(event);
+}
+
+bool JovColumnBox::viewportEvent(QEvent* event) {
+    m_model->beforeEvent(event);
+    return QTreeView::viewportEvent(event);
+}
 
 void JovColumnBox::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {

@@ -1,12 +1,16 @@
 #include "gui/qt/JovRowModel.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QStyle>
 #include <algorithm>
 
 JovRowModel::JovRowModel(QObject* parent) : QAbstractItemModel(parent) {
     m_timer.setSingleShot(true);
+    m_pause.setSingleShot(true);
+    m_pause.setInterval(PUBLISH_PAUSE);
     connect(&m_timer, &QTimer::timeout, this, &JovRowModel::publish);
+    connect(&m_pause, &QTimer::timeout, this, &JovRowModel::publish);
 }
 
 JovRowModel::~JovRowModel() {
@@ -69,8 +73,23 @@ void JovRowModel::sortRows(const std::function<bool(const JovRow*, const JovRow*
     emit layoutChanged();
 }
 
+void JovRowModel::beforeEvent(const QEvent* event) {
+    switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseButtonRelease:
+        case QEvent::KeyPress:
+        case QEvent::Wheel:
+        case QEvent::ContextMenu:
+            publish();
+            break;
+        default: break;
+    }
+}
+
 void JovRowModel::publish() {
     m_timer.stop();
+    m_pause.stop();
     m_sincePublished.restart();
     if (m_ops.empty()) return;
     Changing quiet(this);
@@ -147,6 +166,7 @@ Qt::ItemFlags JovRowModel::flags(const QModelIndex& index) const {
 }
 
 void JovRowModel::schedule() {
+    m_pause.start();
     if (m_timer.isActive()) return;
     const qint64 since = m_sincePublished.isValid() ? m_sincePublished.elapsed() : PUBLISH_INTERVAL;
     m_timer.start(since >= PUBLISH_INTERVAL ? 0 : static_cast<int>(PUBLISH_INTERVAL - since));

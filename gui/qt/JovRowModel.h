@@ -8,9 +8,11 @@
 // 100,000 layouts of a growing list. So the statements change `children`
 // (what GET$, COUNT and the searches read) and record the change; the view
 // sees `shown` only, and publish() replays the recorded changes into it with
-// the model's signals, at most about every PUBLISH_INTERVAL, which costs one
+// the model's signals: once the statements pause for PUBLISH_PAUSE, and at
+// least every PUBLISH_INTERVAL while they keep coming, which costs one
 // layout per publication. Anything that works on the view itself (selecting,
-// expanding, scrolling, sorting, clearing) publishes first.
+// expanding, scrolling, sorting, clearing) and every input of the user
+// publishes first, so the user always acts on the rows the program made.
 //
 // Thread rule: GUI thread only.
 #pragma once
@@ -38,11 +40,13 @@ class JovRowModel : public QAbstractItemModel {
     Q_OBJECT
 public:
     static constexpr int PUBLISH_INTERVAL = 40;  // ms
+    static constexpr int PUBLISH_PAUSE = 2;      // ms
 
     explicit JovRowModel(QObject* parent);
     ~JovRowModel() override;
 
     JovRow* root() { return &m_root; }
+    const JovRow* root() const { return &m_root; }
 
     // The statements' changes; the view follows at the next publication.
     // node becomes child number row of parent (owned from now on).
@@ -58,6 +62,8 @@ public:
     // Replays the pending changes into the view.
     void publish();
     bool pending() const { return !m_ops.empty(); }
+    // The views call this first for every event: input publishes.
+    void beforeEvent(const QEvent* event);
     // Whether the model changes the view now: selection changes that happen
     // meanwhile are the program's or the model's, never the user's.
     bool changing() const { return m_changing > 0; }
@@ -96,7 +102,8 @@ private:
 
     JovRow m_root;
     std::vector<Op> m_ops;
-    QTimer m_timer;
+    QTimer m_timer;  // the longest wait while statements keep coming
+    QTimer m_pause;  // restarted by every change
     QElapsedTimer m_sincePublished;
     int m_changing = 0;
 };

@@ -185,6 +185,16 @@ size_t JovTreeBox::positionOf(const Item* item) const {
 
 // ---- the user's actions
 
+bool JovTreeBox::event(QEvent* event) {
+    m_model->beforeEvent(event);
+    return QTreeView::event(event);
+}
+
+bool JovTreeBox::viewportEvent(QEvent* event) {
+    m_model->beforeEvent(event);
+    return QTreeView::viewportEvent(event);
+}
+
 void JovTreeBox::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         userInvoked();

@@ -59,6 +59,8 @@ public:
     size_t positionOf(const Item* item) const;
 
 protected:
+    bool event(QEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
