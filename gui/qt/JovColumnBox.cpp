@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
@@ -242,6 +243,14 @@ JovColumnBox::Found JovColumnBox::cellText(int column, int row, std::string& tex
 bool JovColumnBox::event(QEvent* event) {
     m_model->beforeEvent(event);
     return QTreeView::event(event);
+}
+
+// Publications are spaced by what laying out the rows costs.
+void JovColumnBox::doItemsLayout() {
+    QElapsedTimer took;
+    took.start();
+    QTreeView::doItemsLayout();
+    m_model->laidOut(took.elapsed());
 }
 
 bool JovColumnBox::viewportEvent(QEvent* event) {

@@ -65,6 +65,8 @@ public:
     QColor colour(Colour role) const { return m_colours[static_cast<int>(role)]; }
     const std::vector<Column>& columns() const { return m_columns; }
 
+    void doItemsLayout() override;
+
 protected:
     bool event(QEvent* event) override;
     bool viewportEvent(QEvent* event) override;

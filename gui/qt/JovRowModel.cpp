@@ -7,10 +7,7 @@
 
 JovRowModel::JovRowModel(QObject* parent) : QAbstractItemModel(parent) {
     m_timer.setSingleShot(true);
-    m_pause.setSingleShot(true);
-    m_pause.setInterval(PUBLISH_PAUSE);
     connect(&m_timer, &QTimer::timeout, this, &JovRowModel::publish);
-    connect(&m_pause, &QTimer::timeout, this, &JovRowModel::publish);
 }
 
 JovRowModel::~JovRowModel() {
@@ -74,6 +71,7 @@ void JovRowModel::sortRows(const std::function<bool(const JovRow*, const JovRow*
 }
 
 void JovRowModel::beforeEvent(const QEvent* event) {
+    // Input and the layout it needs come first.
     switch (event->type()) {
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick:
@@ -89,7 +87,6 @@ void JovRowModel::beforeEvent(const QEvent* event) {
 
 void JovRowModel::publish() {
     m_timer.stop();
-    m_pause.stop();
     m_sincePublished.restart();
     if (m_ops.empty()) return;
     Changing quiet(this);
@@ -166,7 +163,6 @@ Qt::ItemFlags JovRowModel::flags(const QModelIndex& index) const {
 }
 
 void JovRowModel::schedule() {
-    m_pause.start();
     if (m_timer.isActive()) return;
     const qint64 since = m_sincePublished.isValid() ? m_sincePublished.elapsed() : PUBLISH_INTERVAL;
     m_timer.start(since >= PUBLISH_INTERVAL ? 0 : static_cast<int>(PUBLISH_INTERVAL - since));

@@ -8,9 +8,10 @@
 // 100,000 layouts of a growing list. So the statements change `children`
 // (what GET$, COUNT and the searches read) and record the change; the view
 // sees `shown` only, and publish() replays the recorded changes into it with
-// the model's signals: once the statements pause for PUBLISH_PAUSE, and at
-// least every PUBLISH_INTERVAL while they keep coming, which costs one
-// layout per publication. Anything that works on the view itself (selecting,
+// the model's signals: at once after a quiet time, then at most every
+// PUBLISH_INTERVAL, or four times the view's last layout when that took
+// longer, so that laying out the rows takes a quarter of the GUI thread at
+// most however many rows there are. Anything that works on the view itself (selecting,
 // expanding, scrolling, sorting, clearing) and every input of the user
 // publishes first, so the user always acts on the rows the program made.
 //
@@ -40,7 +41,6 @@ class JovRowModel : public QAbstractItemModel {
     Q_OBJECT
 public:
     static constexpr int PUBLISH_INTERVAL = 40;  // ms
-    static constexpr int PUBLISH_PAUSE = 2;      // ms
 
     explicit JovRowModel(QObject* parent);
     ~JovRowModel() override;
@@ -64,6 +64,8 @@ public:
     bool pending() const { return !m_ops.empty(); }
     // The views call this first for every event: input publishes.
     void beforeEvent(const QEvent* event);
+    // The views report how long their last layout of the rows took.
+    void laidOut(qint64 milliseconds) { m_layoutCost = milliseconds; }
     // Whether the model changes the view now: selection changes that happen
     // meanwhile are the program's or the model's, never the user's.
     bool changing() const { return m_changing > 0; }
@@ -102,8 +104,8 @@ private:
 
     JovRow m_root;
     std::vector<Op> m_ops;
-    QTimer m_timer;  // the longest wait while statements keep coming
-    QTimer m_pause;  // restarted by every change
+    QTimer m_timer;
+    qint64 m_layoutCost = 0;  // ms
     QElapsedTimer m_sincePublished;
     int m_changing = 0;
 };

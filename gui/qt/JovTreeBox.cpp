@@ -1,5 +1,6 @@
 #include "gui/qt/JovTreeBox.h"
 
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <algorithm>
 #include <strings.h>
@@ -188,6 +189,14 @@ size_t JovTreeBox::positionOf(const Item* item) const {
 bool JovTreeBox::event(QEvent* event) {
     m_model->beforeEvent(event);
     return QTreeView::event(event);
+}
+
+// Publications are spaced by what laying out the rows costs.
+void JovTreeBox::doItemsLayout() {
+    QElapsedTimer took;
+    took.start();
+    QTreeView::doItemsLayout();
+    m_model->laidOut(took.elapsed());
 }
 
 bool JovTreeBox::viewportEvent(QEvent* event) {

@@ -58,6 +58,8 @@ public:
     // The full-list position (0-based) of item.
     size_t positionOf(const Item* item) const;
 
+    void doItemsLayout() override;
+
 protected:
     bool event(QEvent* event) override;
     bool viewportEvent(QEvent* event) override;
