@@ -241,4 +241,38 @@ TEST_F(ColumnCellsTest, IconCellsShowTheirImageAtTheirColumnsSideAndMissingOnesT
     EXPECT_EQ(std::string(ji().ji_ColumnBoxGet("c", 1, 2)), "__Icon__=no/such/image.png");
 }
 
+TEST_F(TreesColumnsTest, ColumnFlagsGiveTheUserTheirRightsAndWidthsKeepTheirLimits) {
+    struct FlagCase {
+        const char* options;
+        bool movable, resizable, menu;
+    };
+    const FlagCase cases[] = {
+        {"", false, false, false},
+        {"Movable", true, false, false},
+        {"RESIZABLE, popup", false, true, true},
+        {"removable movable resizable", true, true, true},
+    };
+    int k = 0;
+    for (const FlagCase& c : cases) {
+        const std::string id = "f" + std::to_string(k++);
+        ji().ji_FileBox(10, 10, 300, 200, id.c_str(), 0, c.options, "w");
+        // Width 500 beyond the maximum 200, minimum 30 above the maximum 20.
+        ji().ji_FileBoxAdd2(id.c_str(), "Wide", 1, 200, 40, 500, "");
+        ji().ji_FileBoxAdd2(id.c_str(), "Odd", 2, 20, 30, 10, "");
+        onGui([&] {
+            QHeaderView* header = treeNamed(id)->header();
+            EXPECT_EQ(header->sectionsMovable(), c.movable) << c.options;
+            EXPECT_EQ(header->sectionResizeMode(0) == QHeaderView::Interactive, c.resizable) << c.options;
+            EXPECT_EQ(header->contextMenuPolicy() == Qt::CustomContextMenu, c.menu) << c.options;
+            EXPECT_EQ(header->sectionSize(0), 200) << c.options;
+            EXPECT_EQ(header->sectionSize(1), 30) << c.options;
+            // However the width changes, it stays within the limits.
+            header->resizeSection(0, 10);
+            EXPECT_EQ(header->sectionSize(0), 40) << c.options;
+            header->resizeSection(0, 150);
+            EXPECT_EQ(header->sectionSize(0), 150) << c.options;
+        });
+    }
+}
+
 }  // namespace
