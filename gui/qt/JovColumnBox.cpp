@@ -132,8 +132,10 @@ private:
 
 }  // namespace
 
-JovColumnBox::JovColumnBox(const char* id, bool hscroll, unsigned flags)
-    : m_model(new JovColumnModel(this, m_columns)), m_flags(flags) {
+JovColumnBox::JovColumnBox(const char* id, bool hscroll, unsigned flags) : m_flags(flags) {
+    // Made here, not before the body: a new child is an event for this
+    // box, whose handler reads m_model.
+    m_model = new JovColumnModel(this, m_columns);
     setObjectName(QString::fromUtf8(id ? id : ""));
     setModel(m_model);
     setItemDelegate(new JovColumnDelegate(this, m_model));
@@ -241,7 +243,7 @@ JovColumnBox::Found JovColumnBox::cellText(int column, int row, std::string& tex
 // ---- the user's actions
 
 bool JovColumnBox::event(QEvent* event) {
-    m_model->beforeEvent(event);
+    if (m_model) m_model->beforeEvent(event);
     return QTreeView::event(event);
 }
 
@@ -254,7 +256,7 @@ void JovColumnBox::doItemsLayout() {
 }
 
 bool JovColumnBox::viewportEvent(QEvent* event) {
-    m_model->beforeEvent(event);
+    if (m_model) m_model->beforeEvent(event);
     return QTreeView::viewportEvent(event);
 }
 

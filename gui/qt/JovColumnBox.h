@@ -80,7 +80,7 @@ private:
     void titleMenu(const QPoint& at);
     void queue(const char* what);
 
-    JovColumnModel* m_model;
+    JovColumnModel* m_model = nullptr;
     std::vector<Column> m_columns;
     unsigned m_flags;
     QColor m_colours[static_cast<int>(Colour::Count)];

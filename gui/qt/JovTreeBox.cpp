@@ -40,7 +40,10 @@ int rowIn(const JovRow* parent, const JovRow* child) {
 
 }  // namespace
 
-JovTreeBox::JovTreeBox(const char* id, const JovScrollCode& code) : m_model(new JovTreeModel(this)) {
+JovTreeBox::JovTreeBox(const char* id, const JovScrollCode& code) {
+    // Made here, not before the body: a new child is an event for this
+    // box, whose handler reads m_model.
+    m_model = new JovTreeModel(this);
     setObjectName(QString::fromUtf8(id ? id : ""));
     setModel(m_model);
     setHeaderHidden(true);
@@ -187,7 +190,7 @@ size_t JovTreeBox::positionOf(const Item* item) const {
 // ---- the user's actions
 
 bool JovTreeBox::event(QEvent* event) {
-    m_model->beforeEvent(event);
+    if (m_model) m_model->beforeEvent(event);
     return QTreeView::event(event);
 }
 
@@ -200,7 +203,7 @@ void JovTreeBox::doItemsLayout() {
 }
 
 bool JovTreeBox::viewportEvent(QEvent* event) {
-    m_model->beforeEvent(event);
+    if (m_model) m_model->beforeEvent(event);
     return QTreeView::viewportEvent(event);
 }
 

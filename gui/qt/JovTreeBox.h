@@ -80,7 +80,7 @@ private:
     void userInvoked();
     void queue(const char* what);
 
-    JovTreeModel* m_model;
+    JovTreeModel* m_model = nullptr;
     std::vector<Item*> m_full;             // the full list, in order
     mutable size_t m_numbered = 0;         // fullIndex is right for m_full[0 .. m_numbered)
     std::unordered_map<std::string, Item*> m_byText;  // first of each chain of equal texts
