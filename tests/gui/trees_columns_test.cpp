@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTreeView>
 #include <cmath>
 #include <sstream>
@@ -52,6 +53,7 @@ int pixelsOf(const QImage& image, const QRect& area, QColor colour, int toleranc
 class TreesColumnsTest : public GuiTest {
 protected:
     void SetUp() override { open(100, 100, 600, 500, "w"); }
+    std::string m_events;
 };
 
 // ---- geometry
@@ -239,6 +241,46 @@ TEST_F(ColumnCellsTest, IconCellsShowTheirImageAtTheirColumnsSideAndMissingOnesT
     // The missing image: the cell shows (the start of) its text.
     EXPECT_GT(pixelsOf(shot, cell(1, 2), text, 60), 10);
     EXPECT_EQ(std::string(ji().ji_ColumnBoxGet("c", 1, 2)), "__Icon__=no/such/image.png");
+}
+
+TEST_F(TreesColumnsTest, ColumnBoxSelectScrollsToTheRowAndTreeBoxSelectDoesNot) {
+    ji().ji_TreeBox1(10, 10, 200, 200, "t", 1, "w");
+    ji().ji_FileBox(250, 10, 450, 200, "c", 0, "", "w");
+    ji().ji_FileBoxAdd2("c", "Name", 1, 300, 10, 100, "");
+    for (int i = 1; i <= 200; ++i) {
+        const std::string text = "row " + std::to_string(i);
+        ji().ji_TreeBox2("t", text.c_str());
+        ji().ji_ColumnBoxAdd("c", 1, i, 20, text.c_str());
+    }
+    ji().ji_TreeBox7("t", 150);
+    ji().ji_ColumnBoxSelect("c", 150);
+    onGui([&] {
+        QTreeView* tree = treeNamed("t");
+        QTreeView* columns = treeNamed("c");
+        EXPECT_EQ(tree->verticalScrollBar()->value(), 0);
+        EXPECT_TRUE(tree->selectionModel()->isRowSelected(149, QModelIndex()));
+        const QRect row = columns->visualRect(columns->model()->index(149, 0));
+        EXPECT_TRUE(columns->viewport()->rect().contains(row)) << row.y();
+        EXPECT_TRUE(columns->selectionModel()->isRowSelected(149, QModelIndex()));
+    });
+    // The program's selections are no events.
+    EXPECT_EQ(messages(), "");
+}
+
+TEST_F(TreesColumnsTest, TheUsersClickReachesRowsTheViewHasNotShownYet) {
+    ji().ji_TreeBox1(10, 10, 200, 200, "t", 0, "w");
+    ji().ji_TreeBox2("t", "first");
+    ASSERT_TRUE(showsRows("t", 1));
+    // The next rows come within the time the view waits to show them.
+    ji().ji_TreeBox2("t", "second");
+    ji().ji_TreeBox2("t", "third");
+    onGui([&] {
+        QTreeView* tree = treeNamed("t");
+        const QRect first = tree->visualRect(tree->model()->index(0, 0));
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, QPoint(first.center().x(), first.center().y() + 2 * first.height()));
+    });
+    ASSERT_TRUE(waitHere([&] { return !m_events.append(messages()).empty(); }));
+    EXPECT_EQ(m_events, "t:_Select:3|");
 }
 
 TEST_F(TreesColumnsTest, ColumnFlagsGiveTheUserTheirRightsAndWidthsKeepTheirLimits) {
