@@ -1,13 +1,12 @@
 #include "gui/qt/JovColumnBox.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QHeaderView>
-#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
 #include <algorithm>
-#include <cstring>
 #include <unordered_map>
 
 #include "gui/qt/JovEvents.h"
@@ -331,8 +330,9 @@ auto onColumns(const char* id, F&& work) {
         ->OnControl<JovColumnBox>(id, JM_KIND_COLUMNBOX, std::forward<F>(work));
 }
 
-// A width of COLUMNBOX COLUMN: single precision, then whole pixels.
-int widthOf(double value) { return std::max(0, jovPixels(static_cast<float>(value))); }
+// A width of COLUMNBOX COLUMN: single precision, then whole pixels, no
+// wider than any display.
+int widthOf(double value) { return std::clamp(jovPixels(static_cast<float>(value)), 0, JOV_LARGEST); }
 
 constexpr const char ICON_PREFIX[] = "__Icon__=";
 
