@@ -2,6 +2,9 @@
 // for each scroll-bar code, where their rows are and how high, and the
 // colours and images of column box cells on the painted picture.
 #include <QAbstractItemView>
+#include <QApplication>
+#include <QMenu>
+#include <QTimer>
 #include <QHeaderView>
 #include <QImage>
 #include <QPainter>
@@ -281,6 +284,44 @@ TEST_F(TreesColumnsTest, TheUsersClickReachesRowsTheViewHasNotShownYet) {
     });
     ASSERT_TRUE(waitHere([&] { return !m_events.append(messages()).empty(); }));
     EXPECT_EQ(m_events, "t:_Select:3|");
+}
+
+// The titles' menu as the user opens it; choose: the entry to choose, or
+// none. Returns each entry as "title:checked:enabled".
+std::vector<std::string> titleMenu(const std::string& id, const QString& choose) {
+    return onGui([&] {
+        std::vector<std::string> entries;
+        QHeaderView* header = treeNamed(id)->header();
+        QTimer::singleShot(20, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu) return;
+            for (QAction* a : menu->actions()) {
+                entries.push_back(a->text().toStdString() + ":" + (a->isChecked() ? "1" : "0") + ":" +
+                                  (a->isEnabled() ? "1" : "0"));
+                if (a->text() == choose) a->trigger();
+            }
+            menu->close();
+        });
+        emit header->customContextMenuRequested(QPoint(5, 5));
+        return entries;
+    });
+}
+
+TEST_F(TreesColumnsTest, TheTitlesMenuShowsAndHidesColumnsAsTheFlagsAllow) {
+    for (const char* id : {"both", "popup"}) {
+        ji().ji_FileBox(10, 10, 300, 200, id, 0, std::string(id) == "both" ? "popup, removable" : "popup", "w");
+        ji().ji_FileBoxAdd2(id, "A", 1, 100, 10, 50, "");
+        ji().ji_FileBoxAdd2(id, "B", 2, 100, 10, 50, "");
+    }
+    // Removable: a shown column may go, as long as one stays.
+    EXPECT_EQ(titleMenu("both", "B"), (std::vector<std::string>{"A:1:1", "B:1:1"}));
+    EXPECT_TRUE(onGui([] { return treeNamed("both")->header()->isSectionHidden(1); }));
+    EXPECT_EQ(titleMenu("both", ""), (std::vector<std::string>{"A:1:0", "B:0:1"}));
+    EXPECT_EQ(titleMenu("both", "B"), (std::vector<std::string>{"A:1:0", "B:0:1"}));
+    EXPECT_FALSE(onGui([] { return treeNamed("both")->header()->isSectionHidden(1); }));
+    // Not removable: the menu lists the columns, none can be hidden.
+    EXPECT_EQ(titleMenu("popup", "A"), (std::vector<std::string>{"A:1:0", "B:1:0"}));
+    EXPECT_FALSE(onGui([] { return treeNamed("popup")->header()->isSectionHidden(0); }));
 }
 
 TEST_F(TreesColumnsTest, ColumnFlagsGiveTheUserTheirRightsAndWidthsKeepTheirLimits) {
