@@ -52,6 +52,13 @@
 #define JM_ITEM_NOT_FOUND "Item not found"
 
 // ---- tree and column boxes
+#define JM_KIND_TREEBOX      "TREEBOX"
+#define JM_KIND_COLUMNBOX    "COLUMNBOX"
+#define JM_ITEM_NOT_FOUND    "Item not found"
+#define JM_ROW_NOT_FOUND     "Row not found"
+#define JM_COLUMN_NOT_FOUND  "Column not found"
+// COLOUR of a column box: this word, not JM_UNKNOWN_OPTION.
+#define JM_INVALID_OPTION    "Invalid option"
 
 // ---- text editor
 #define JM_KIND_TEXTEDIT  "TEXTEDIT"
