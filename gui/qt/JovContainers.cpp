@@ -277,7 +277,7 @@ void BoxView(JovInterface& app, const QRect& frame, const char* id, const QStrin
 void Tab(JovInterface& app, const QRect& frame, const char* id, const char* position, const char* view) {
     JovView* parent = app.RegisteredView(view);
     auto where = jovFindOption(position, TAB_POSITIONS);
-    if (!where) JovInterface::ErrorGen(JM_INVALID_OPTION);
+    if (!where) JovInterface::ErrorGen(JM_INVALID_OPTION_CAPITAL);
     app.OnGui([&] { parent->place(new JovTabView(frame, id, *where), frame, JovView::FOLLOW_ALL); });
 }
 

@@ -27,7 +27,7 @@
 #define JM_KIND_VIEW      "VIEW"
 
 // ---- containers
-#define JM_INVALID_OPTION "Invalid Option"
+#define JM_INVALID_OPTION_CAPITAL "Invalid Option"  // TABVIEW position
 #define JM_TOO_MANY_VIEWS "Too many views!"
 #define JM_SCROLLBAR_NOT_VALID "SCROLLBAR is not valid!"
 #define JM_KIND_TABVIEW   "TABVIEW"
