@@ -12,6 +12,7 @@
 #include "gui/qt/JovInterface.h"
 #include "gui/qt/JovLocale.h"
 #include "gui/qt/JovMessages.h"
+#include "gui/qt/JovTreeBox.h"
 #include "gui/qt/JovView.h"
 #include "gui/qt/ji_module.h"
 
@@ -221,17 +222,41 @@ void JovListBox::Create(double x1, double y1, double x2, double y2, const char* 
 
 namespace {
 
-// The statement's work on the list box id, in one hop; Error(id, "LISTBOX") when there is none.
-template <class F>
-auto onListBox(const char* id, F&& work) {
-    return JovInterface::forControl(id, JM_KIND_LISTBOX)
-        ->OnControl<JovListBox>(id, JM_KIND_LISTBOX, std::forward<F>(work));
+// The statement's work on the list box id, in one hop. A tree box is a list
+// too: when id names no list box but a tree box, onTree does the
+// statement's work on the tree's full list, in the same hop. Neither:
+// Error(id, "LISTBOX").
+template <class F, class G>
+auto onListBox(const char* id, F&& work, G&& onTree) {
+    JovInterface* app = JovInterface::forControl(id, JM_KIND_LISTBOX);
+    using R = decltype(work(static_cast<JovListBox*>(nullptr)));
+    bool found = true;
+    if constexpr (std::is_void_v<R>) {
+        app->OnGui([&] {
+            if (auto* list = app->FindControl<JovListBox>(id)) work(list);
+            else if (auto* tree = app->FindControl<JovTreeBox>(id)) onTree(tree);
+            else found = false;
+        });
+        if (!found) JovInterface::Error(id, JM_KIND_LISTBOX);
+    } else {
+        R result{};
+        app->OnGui([&] {
+            if (auto* list = app->FindControl<JovListBox>(id)) result = work(list);
+            else if (auto* tree = app->FindControl<JovTreeBox>(id)) result = onTree(tree);
+            else found = false;
+        });
+        if (!found) JovInterface::Error(id, JM_KIND_LISTBOX);
+        return result;
+    }
 }
+
+std::string text(const char* item) { return item ? item : ""; }
 
 }  // namespace
 
 void JovListBox::Add(const char* id, const char* item) {
-    onListBox(id, [item = bytes(item)](JovListBox* list) { list->m_model->insert(list->m_model->count(), item); });
+    onListBox(id, [item = bytes(item)](JovListBox* list) { list->m_model->insert(list->m_model->count(), item); },
+              [item = text(item)](JovTreeBox* tree) { tree->addItem(item); });
 }
 
 void JovListBox::Add(const char* id, int position, const char* item) {
@@ -240,7 +265,7 @@ void JovListBox::Add(const char* id, int position, const char* item) {
         const long long row = static_cast<long long>(position) - 1;
         if (row < 0 || row > list->m_model->count()) return;
         list->m_model->insert(static_cast<int>(row), item);
-    });
+    }, [position, item = text(item)](JovTreeBox* tree) { tree->insertAt(position, item); });
 }
 
 void JovListBox::Remove(const char* id, const char* item) {
@@ -251,21 +276,21 @@ void JovListBox::Remove(const char* id, const char* item) {
             return true;
         }
         return false;
-    });
+    }, [wanted = text(item)](JovTreeBox* tree) { return tree->removeItem(wanted); });
     if (!found) JovInterface::ErrorGen(JM_ITEM_NOT_FOUND);
 }
 
 void JovListBox::Remove(const char* id, int position) {
     onListBox(id, [position](JovListBox* list) {
         if (auto row = list->rowOf(position)) list->m_model->remove(*row);
-    });
+    }, [position](JovTreeBox* tree) { tree->removeAt(position); });
 }
 
 void JovListBox::Clear(const char* id) {
     onListBox(id, [](JovListBox* list) {
         ProgramChange quiet(list->m_programChange);
         list->m_model->clear();
-    });
+    }, [](JovTreeBox* tree) { tree->clearItems(); });
 }
 
 void JovListBox::Select(const char* id, int position) {
@@ -277,14 +302,14 @@ void JovListBox::Select(const char* id, int position) {
         const QModelIndex index = list->m_model->index(*row);
         list->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
         list->scrollTo(index);
-    });
+    }, [position](JovTreeBox* tree) { tree->selectAt(position); });
 }
 
 void JovListBox::Sort(const char* id) {
     onListBox(id, [](JovListBox* list) {
         ProgramChange quiet(list->m_programChange);
         list->m_model->sort();
-    });
+    }, [](JovTreeBox* tree) { tree->sortItems(); });
 }
 
 const char* JovListBox::Get(const char* id, int position) {
@@ -294,13 +319,18 @@ const char* JovListBox::Get(const char* id, int position) {
         auto row = list->rowOf(position);
         if (row) result.assign(list->m_model->at(*row).constData(), static_cast<size_t>(list->m_model->at(*row).size()));
         return row.has_value();
+    }, [position](JovTreeBox* tree) {
+        const std::string* item = tree->textAt(position);
+        if (item) result = *item;
+        return item != nullptr;
     });
     if (!found) JovInterface::ErrorGen(JM_ITEM_NOT_FOUND);
     return result.c_str();
 }
 
 int JovListBox::Count(const char* id) {
-    return onListBox(id, [](JovListBox* list) { return list->m_model->count(); });
+    return onListBox(id, [](JovListBox* list) { return list->m_model->count(); },
+                     [](JovTreeBox* tree) { return tree->count(); });
 }
 
 // ---- the ji_ wrappers
