@@ -5,7 +5,7 @@
 # decoders and the sound server's output of Qt's media backend (SOUNDPLAY).
 set -euo pipefail
 packages=(g++ cmake ninja-build make pkg-config flex bison libncurses-dev dpkg-dev
-          libgtest-dev libgmock-dev tmux clang libclang-rt-14-dev
+          libgtest-dev libgmock-dev libedit-dev tmux clang libclang-rt-14-dev
           qt6-base-dev qt6-svg-dev qt6-multimedia-dev fonts-dejavu-core
           gstreamer1.0-plugins-good)
 [[ $# -gt 0 ]] && packages=("$@")
