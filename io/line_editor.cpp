@@ -8,6 +8,8 @@
 #include <cstring>
 #include <dlfcn.h>
 #include <histedit.h>
+#include <langinfo.h>
+#include <locale.h>
 #include <pwd.h>
 #include <string>
 #include <sys/stat.h>
@@ -38,9 +40,30 @@ std::vector<std::string> session_lines;  // this session's lines, for the file
 std::string pending;                     // what the last read left of its line
 size_t pending_at = 0;
 bool ended = false;
-// The user's character set while editing: typed UTF-8 is then one
-// character to move over and delete. Only this thread's locale changes.
-locale_t user_ctype = nullptr;
+// The user's character set while editing, so that a typed character of
+// several bytes is one to move over and delete; with plain ASCII (the C
+// locale) libedit would drop every byte beyond it, so UTF-8 stands in for
+// that. Only this thread's locale changes, and only while libedit runs.
+locale_t editing_ctype = nullptr;
+
+locale_t choose_editing_ctype() {
+    locale_t user = newlocale(LC_CTYPE_MASK, "", nullptr);
+    if (user && strcmp(nl_langinfo_l(CODESET, user), "ANSI_X3.4-1968") != 0) return user;
+    if (locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", nullptr)) {
+        if (user) freelocale(user);
+        return utf8;
+    }
+    return user;
+}
+
+// The editing character set in force for this scope: libedit decides at
+// set-up (the key map too) and at every read what a character is.
+struct EditingCtype {
+    locale_t before = editing_ctype ? uselocale(editing_ctype) : nullptr;
+    ~EditingCtype() {
+        if (before) uselocale(before);
+    }
+};
 
 bool bind_libedit(void* handle) {
     auto get = [handle](auto& entry, const char* name) {
@@ -97,9 +120,11 @@ ssize_t read_edited(void*, char* buffer, size_t size) {
     if (pending_at == pending.size()) {
         if (ended) return 0;
         int count = 0;
-        locale_t before = user_ctype ? uselocale(user_ctype) : nullptr;
-        const char* line = lib.el_gets(editor, &count);
-        if (before) uselocale(before);
+        const char* line;
+        {
+            EditingCtype ctype;
+            line = lib.el_gets(editor, &count);
+        }
         if (!line || count <= 0) {
             ended = true;
             return 0;
@@ -127,6 +152,8 @@ FILE* open_editor() {
     if (!out) return nullptr;
     void* handle = dlopen("libedit.so.2", RTLD_NOW | RTLD_LOCAL);
     if (!handle || !bind_libedit(handle)) return nullptr;
+    editing_ctype = choose_editing_ctype();
+    EditingCtype ctype;
     editor = lib.el_init("jov", stdin, out, stderr);
     typed_history = lib.history_init();
     if (!editor || !typed_history) {
@@ -146,7 +173,6 @@ FILE* open_editor() {
     lib.el_set(editor, EL_SIGNAL, 1);
     lib.el_set(editor, EL_HIST, lib.history, typed_history);
     lib.el_source(editor, nullptr);  // the user's ~/.editrc, if any
-    user_ctype = newlocale(LC_CTYPE_MASK, "", nullptr);
     cookie_io_functions_t io {};
     io.read = read_edited;
     return fopencookie(nullptr, "r", io);

@@ -81,6 +81,27 @@ wait_for "typed ahead!"
 finished 0
 line_shown '?typed ahead!'
 
+# A character of several bytes is one to move over and delete, also where
+# the locale is plain C; its bytes reach the program whole.
+for locale in C.UTF-8 C; do
+  start --env LC_ALL=$locale
+  wait_for "$banner_end"
+  typed 'print len("aé") + 10 * len("é")'
+  for ((i = 0; i < 18; i++)); do keys Left; done  # to the first é's end
+  keys BSpace Enter Enter
+  wait_for "21"
+  finished 0
+  line_shown 21
+done
+
+# Ctrl-D on an empty line ends the program like an empty line.
+start
+wait_for "$banner_end"
+typed 'print "ended"'
+keys Enter C-d
+wait_for "ended"
+finished 0
+
 # An interrupt while a line is being edited ends jov with the terminal as
 # it was.
 start
