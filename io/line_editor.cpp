@@ -78,9 +78,10 @@ bool bind_libedit(void* handle) {
 
 const char* no_prompt(EditLine*) { return ""; }
 
-// A directory only this user can change, made (with its parents) when missing.
-bool private_directory(const std::string& dir) {
-    for (size_t slash = dir.find('/', 1);; slash = dir.find('/', slash + 1)) {
+// A directory only this user can change (so no one else can have put the
+// history there), made with its parents when missing if make is set.
+bool private_directory(const std::string& dir, bool make) {
+    for (size_t slash = dir.find('/', 1); make; slash = dir.find('/', slash + 1)) {
         std::string part = dir.substr(0, slash);
         if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
         if (slash == std::string::npos) break;
@@ -90,13 +91,18 @@ bool private_directory(const std::string& dir) {
            (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
 }
 
+std::string history_directory() {
+    std::string path = history_file_path();
+    return path.substr(0, path.rfind('/'));
+}
+
 // The file's lines as they are now (another session may have added some
 // since this one started), then this session's, written to a new file of
 // mode 0600 that replaces the old one whole.
 void save_history() {
     std::string path = history_file_path();
     if (path.empty() || session_lines.empty()) return;
-    if (!private_directory(path.substr(0, path.rfind('/')))) return;
+    if (!private_directory(history_directory(), true)) return;
     History* merged = lib.history_init();
     if (!merged) return;
     HistEvent event;
@@ -166,7 +172,8 @@ FILE* open_editor() {
     lib.history(typed_history, &event, H_SETSIZE, HISTORY_SIZE);
     lib.history(typed_history, &event, H_SETUNIQUE, 1);
     std::string path = history_file_path();
-    if (!path.empty()) lib.history(typed_history, &event, H_LOAD, path.c_str());
+    if (!path.empty() && private_directory(history_directory(), false))
+        lib.history(typed_history, &event, H_LOAD, path.c_str());
     lib.el_set(editor, EL_PROMPT, no_prompt);
     lib.el_set(editor, EL_EDITOR, "emacs");
     // A signal while editing gives the terminal back before it takes effect.

@@ -72,6 +72,33 @@ finished 0
 [[ "$(history_lines | head -n 1)" == "print 201" ]] || fail "oldest kept line: $(history_lines | head -n 1)"
 [[ $(mode_of "$history") == 600 ]] || fail "history file mode $(mode_of "$history") after a save"
 
+# Lines another session saved while this one ran are kept, before this
+# session's.
+start
+wait_for "$banner_end"
+echo 'print\040"other"' >> "$history"
+typed 'print "this"'
+keys Enter Enter
+wait_for "this"
+finished 0
+[[ "$(history_lines | tail -n 2)" == $'print "other"\nprint "this"' ]] ||
+  fail "lines of a session in between: $(history_lines | tail -n 2)"
+
+# A history directory that others can write to is neither read nor written.
+export XDG_DATA_HOME=$T/shared
+mkdir -p "$T/shared/jov"; chmod 777 "$T/shared/jov"
+printf '_HiStOrY_V2_\nprint\\040"planted"\n' > "$T/shared/jov/history"
+start
+wait_for "$banner_end"
+keys Up
+typed 'print "mine"'
+keys Enter Enter
+wait_for "mine"
+finished 0
+line_shown 'print "mine"'
+[[ $(tail -n 1 "$T/shared/jov/history") == 'print\040"planted"' ]] || fail "history written to a shared directory"
+export XDG_DATA_HOME=$data
+
 # Lines typed ahead, in one go with the program, wait in the terminal for
 # its INPUT.
 start
