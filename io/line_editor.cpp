@@ -2,8 +2,8 @@
 // through dlopen: the header gives the types, no symbol of it is linked.
 #include "io/line_editor.h"
 
+#include <algorithm>
 #include <cerrno>
-#include <clocale>
 #include <cstdlib>
 #include <cstring>
 #include <dlfcn.h>
