@@ -187,24 +187,17 @@ FILE* open_editor() {
 
 }  // namespace
 
-const char* history_file_path() {
-    static std::string path;
-    if (!path.empty()) return path.c_str();
+std::string history_file_path() {
     const char* data = getenv("XDG_DATA_HOME");
-    std::string base;
-    if (data && data[0] == '/') {
-        base = data;
-    } else {
-        const char* home = getenv("HOME");
-        if (!home || !*home) {
-            const passwd* user = getpwuid(getuid());
-            home = user ? user->pw_dir : nullptr;
-        }
-        if (!home || !*home) return "";
-        base = std::string(home) + "/.local/share";
+    // A relative directory is no data directory: the default stands.
+    if (data && data[0] == '/') return std::string(data) + "/jov/history";
+    const char* home = getenv("HOME");
+    if (!home || !*home) {
+        const passwd* user = getpwuid(getuid());
+        home = user ? user->pw_dir : nullptr;
     }
-    path = base + "/jov/history";
-    return path.c_str();
+    if (!home || !*home) return "";
+    return std::string(home) + "/.local/share/jov/history";
 }
 
 FILE* typed_program_input() {

@@ -2,6 +2,7 @@
 // opened only then, so every other start-up maps nothing of it.
 #pragma once
 #include <cstdio>
+#include <string>
 
 // The stream the typed program is read from. When standard input and the
 // output are a terminal and libedit can be opened, a stream that reads one
@@ -16,4 +17,4 @@ void typed_program_done();
 
 // The history file: $XDG_DATA_HOME/jov/history, by default
 // ~/.local/share/jov/history; "" when there is no home directory.
-const char* history_file_path();
+std::string history_file_path();
