@@ -6,9 +6,10 @@
 #   install-deps.sh NAME...   these packages (the benchmark's peers)
 # gstreamer1.0-plugins-good: the WAV and MP3 decoders and the sound server's
 # output of Qt's media backend (SOUNDPLAY); fonts-dejavu-core: the fonts the
-# drawing tests measure; dpkg-dev: dpkg-shlibdeps for the package test.
+# drawing tests measure; dpkg-dev: dpkg-shlibdeps for the package test;
+# libedit-dev: line editing of a typed program (opened at run time).
 set -euo pipefail
-build=(g++ cmake ninja-build make pkg-config flex bison libncurses-dev
+build=(g++ cmake ninja-build make pkg-config flex bison libncurses-dev libedit-dev
        qt6-base-dev qt6-svg-dev qt6-multimedia-dev gstreamer1.0-plugins-good)
 test=(libgtest-dev libgmock-dev tmux fonts-dejavu-core dpkg-dev)
 fuzz=(clang libclang-rt-14-dev)

@@ -23,6 +23,7 @@
 #include "interpreter/state.h"
 #include "interpreter/symbol.h"
 #include "io/files.h"
+#include "io/line_editor.h"
 #include "io/peekpoke.h"
 #include "io/stream.h"
 #include "io/terminal.h"
@@ -414,6 +415,7 @@ int mmain(int argc, char** argv, void* app) {
     open_main(execute_text ? nullptr : program_file, execute_text, main_file_name);
     program_state = 2;
     int parsed = parse_program();
+    if (interactive) typed_program_done();
     if (parsed != 0 && errorlevel > ERROR) error(ERROR, M_COULDNT_PARSE);
     if (errorlevel > ERROR) create_docu_array();
 

@@ -7,9 +7,10 @@
 # NAME.sh is a bash script, run from DIR, that uses the functions below:
 #
 #   start [--size WxH] [--term NAME | --no-term] [--stdin FILE]
-#         [--stderr-on-screen] PROGRAM.jov [ARGS...]
-#                         starts jov (default 80x24, TERM=screen, standard
-#                         error into a file); a new start ends the last run
+#         [--stderr-on-screen] [--env NAME=VALUE]... PROGRAM.jov [ARGS...]
+#                         starts jov (default 80x24, TERM=screen, LC_ALL=C,
+#                         standard error into a file); a new start ends the
+#                         last run
 #   wait_for TEXT         waits until TEXT is on the screen (gives up after 10 s)
 #   keys KEY...           tmux key names: Up F1 Escape Enter C-a x ...
 #   typed TEXT            the characters of TEXT as typed
@@ -69,7 +70,7 @@ dump_screen() {
 }
 
 start() {
-  local size=80x24 term=screen stdin="" stderr_file=1
+  local size=80x24 term=screen stdin="" stderr_file=1 settings=()
   while [[ $# -gt 0 ]]; do
     case $1 in
       --size) size=$2; shift 2 ;;
@@ -77,6 +78,7 @@ start() {
       --no-term) term=""; shift ;;
       --stdin) stdin=$(realpath "$2"); shift 2 ;;
       --stderr-on-screen) stderr_file=0; shift ;;
+      --env) settings+=("$2"); shift 2 ;;
       *) break ;;
     esac
   done
@@ -94,6 +96,8 @@ start() {
     printf 'stty -g > %q\n' "$T/stty.before"
     echo "export LC_ALL=C ESCDELAY=25"
     if [[ -n $term ]]; then printf 'export TERM=%q\n' "$term"; else echo "unset TERM"; fi
+    local setting
+    for setting in "${settings[@]}"; do printf 'export %q\n' "$setting"; done
     printf 'bash -c %q %q %q' 'echo $$ > "$0"; exec "$@"' "$T/pid" "$jov"
     printf ' %q' "$@"
     [[ $stderr_file == 1 ]] && printf ' 2> %q' "$T/stderr"

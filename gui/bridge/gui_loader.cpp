@@ -17,6 +17,7 @@
 
 #include "builtins/function.h"
 #include "frontend/frontend.h"
+#include "gui/bridge/embedded_module.h"
 #include "gui/bridge/graphic.h"
 #include "interpreter/command.h"
 #include "interpreter/diagnostics.h"
@@ -153,9 +154,7 @@ std::string executable_directory() {
 bool trusted(const std::string& file) {
     auto safe = [](const std::string& path) {
         struct stat st {};
-        if (stat(path.c_str(), &st) != 0) return false;
-        if (st.st_uid != 0 && st.st_uid != geteuid()) return false;
-        return (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+        return stat(path.c_str(), &st) == 0 && only_owner_can_change(st);
     };
     size_t slash = file.rfind('/');
     std::string dir = slash == std::string::npos ? "." : file.substr(0, slash ? slash : 1);
@@ -163,7 +162,8 @@ bool trusted(const std::string& file) {
 }
 
 // Beside the executable (the build tree, or a bound program placed there),
-// then the installed library directory.
+// then the installed library directory, then the copy the executable
+// carries (a bound program on a machine without jov).
 void* open_module(std::string& failure) {
     std::string candidates[4];
     int count = 0;
@@ -184,6 +184,10 @@ void* open_module(std::string& failure) {
         const char* why = dlerror();
         failure = why ? why : candidates[i];
         return nullptr;
+    }
+    if (!g_module_path) {
+        if (void* handle = open_embedded_module(failure)) return handle;
+        if (!failure.empty()) return nullptr;
     }
     failure = std::string(MODULE_FILE) + " not found beside the executable nor in " + JOV_GUI_MODULE_DIR;
     return nullptr;

@@ -260,7 +260,8 @@ exit'
   run_case "app-application%2Fx-vnd.mine" 'rem MIMETYPE "application/x-vnd.mine"' -enter
   ;;
 untrusted_module)
-  # The module is loaded only from where no one else can have written it.
+  # A module is loaded only from where no one else can have written it;
+  # else the executable's own copy is, which is as safe as the executable.
   module=$(dirname "$jov")/libjovgui.so
   printf 'print peek("desktopwidth") > 0\n' > gui.jov
   mkdir -m 755 mine
@@ -270,17 +271,63 @@ untrusted_module)
   mkdir -p -m 755 moved/bin moved/lib/jov
   cp "$jov" moved/bin/; cp "$module" moved/lib/jov/
   expect "moved installation" "1" "$(QT_QPA_PLATFORM=offscreen moved/bin/jov gui.jov 2>&1)"
+  # What lies in a directory others can write to is not even opened: a
+  # file that is no library is passed over for the executable's own copy.
   mkdir -m 777 shared
-  cp "$jov" "$module" shared/
+  cp "$jov" shared/
+  echo "not a library" > shared/libjovgui.so
   chmod 777 shared
-  out=$(QT_QPA_PLATFORM=offscreen shared/jov gui.jov 2>&1); status=$?
+  expect "shared directory" "1" "$(QT_QPA_PLATFORM=offscreen shared/jov gui.jov 2>&1)"
+  # The same executable without its own copy has no module to load.
+  objcopy --remove-section .jov.gui_module "$jov" shared/bare
+  out=$(QT_QPA_PLATFORM=offscreen shared/bare gui.jov 2>&1); status=$?
   expect "status, shared directory" 1 "$status"
   # (the installed directory named at the end depends on the build)
   first=$(head -n 1 <<<"$out")
-  expect "shared directory" "---Error in gui.jov, line 1: can't load the GUI module: libjovgui.so not found beside the executable nor in" \
+  expect "shared directory, no own copy" "---Error in gui.jov, line 1: can't load the GUI module: libjovgui.so not found beside the executable nor in" \
          "${first% *}"
-  chmod 755 shared; chmod 666 shared/libjovgui.so
-  expect "writable module" 1 "$(QT_QPA_PLATFORM=offscreen shared/jov gui.jov >/dev/null 2>&1; echo $?)"
+  chmod 755 shared; cp "$module" shared/; chmod 666 shared/libjovgui.so
+  expect "writable module" 1 "$(QT_QPA_PLATFORM=offscreen shared/bare gui.jov >/dev/null 2>&1; echo $?)"
+  # An executable others can change: its own copy is not loaded either.
+  mkdir -m 755 open
+  cp "$jov" open/; chmod 777 open/jov
+  out=$(QT_QPA_PLATFORM=offscreen open/jov gui.jov 2>&1); status=$?
+  expect "status, writable executable" 1 "$status"
+  expect "writable executable" "---Error in gui.jov, line 1: can't load the GUI module: the executable's own copy is not used, as other users can change the executable" \
+         "$(head -n 1 <<<"$out")"
+  ;;
+bound_alone)
+  # A bound GUI program alone in a directory, with no module on disk
+  # anywhere jov looks: it loads the copy it carries, from memory.
+  if [[ -e ${CONFIGURED_MODULE_DIR:-/nonexistent}/libjovgui.so ]]; then
+    echo "skipped: $CONFIGURED_MODULE_DIR holds a module"; exit 77
+  fi
+  cat > app.jov <<'JOV'
+window open 10,10 to 210,110, "w", "Alone"
+button 10,10 to 100,40, "b", "Press", "w"
+open "/proc/self/maps" for reading as #1
+memory = 0
+disk = 0
+while (not eof(#1))
+  line input #1 l$
+  if (instr(l$, "/memfd:libjovgui.so") > 0) memory = 1
+  if (instr(l$, "/libjovgui.so") > 0 and instr(l$, "memfd:") = 0) disk = 1
+wend
+close #1
+print "module from memory ", memory, ", from disk ", disk
+print peek("desktopwidth") > 0
+window close "w"
+JOV
+  "$jov" -bind app app.jov 2>/dev/null || { echo "--- bind failed"; exit 1; }
+  mkdir -m 755 alone
+  mv app alone/
+  out=$(cd alone && env -i PATH=/usr/bin:/bin QT_QPA_PLATFORM=offscreen ./app 2>&1); status=$?
+  expect "bound program alone" $'module from memory 1, from disk 0\n1' "$out"
+  expect "status, bound program alone" 0 "$status"
+  # The copy lies in a section that no segment maps: a program without GUI
+  # statements reads and maps none of it.
+  flags=$(objdump -h "$jov" | grep -A1 ' \.jov\.gui_module ' | tail -n 1)
+  expect "section flags" "CONTENTS, READONLY" "$(echo $flags)"
   ;;
 scale)
   # At a scale factor of 2 a program sees the same pixels: device-independent.
