@@ -6,6 +6,7 @@
 #include <QDialogButtonBox>
 #include <QDropEvent>
 #include <QFileDialog>
+#include <QImage>
 #include <QLineEdit>
 #include <QKeySequence>
 #include <QMenu>
@@ -25,6 +26,8 @@
 namespace {
 
 constexpr auto WIDGET_TIMEOUT = std::chrono::seconds(10);
+// A screenshot waits at most this many repaints for a picture that is still drawn.
+constexpr int SCREENSHOT_TRIES = 100;
 
 // Whether a menu item shows text ("&&" is how a menu shows "&").
 bool showsText(const QAction* item, const QString& text) {
@@ -157,6 +160,22 @@ void JovTestActions::Dialog(const QStringList& words) {
     } else {
         Fail("unknown dialog action " + what.toStdString());
     }
+}
+
+void JovTestActions::Screenshot(QWidget* widget, const QString& file) {
+    if (file.isEmpty()) {
+        Fail("no file for the screenshot");
+        return;
+    }
+    // A view paints a long drawing a part at each repaint: the picture is
+    // taken once two grabs in a row agree.
+    QImage shot = widget->grab().toImage();
+    for (int tries = 0; tries < SCREENSHOT_TRIES; ++tries) {
+        QImage again = widget->grab().toImage();
+        if (again == shot) break;
+        shot = again;
+    }
+    if (!shot.save(file, "PNG")) Fail("cannot write the screenshot " + file.toStdString());
 }
 
 void JovTestActions::Fail(const std::string& why) {
@@ -349,6 +368,8 @@ bool JovTestActions::Perform(const QStringList& words) {
             QTest::sendKeyEvent(QTest::Release, widget, key, typed, Qt::NoModifier);
             i += n - 1;
         }
+    } else if (action == "screenshot") {
+        Screenshot(widget, words.mid(2).join(' '));
     } else if (action == "close") {
         widget->window()->close();
     } else if (action == "drop") {
