@@ -11,6 +11,7 @@
 #include <algorithm>
 
 const QColor JovDrawing::DEFAULT_HIGH(0, 0, 0, 255);
+const char* const JovDrawing::PENDING = "jovDrawingPending";
 const QColor JovDrawing::DEFAULT_LOW(216, 216, 216, 255);
 
 namespace {
@@ -240,7 +241,11 @@ void JovDrawing::paint(QPainter& painter, const QRect& clip) {
             QTimer::singleShot(0, m_view, [view = m_view] { view->update(); });
         }
     }
+    const bool pending = m_drawn < m_ops.size() || m_pictureGeneration != m_generation;
     hold.unlock();
+    // For tools that take pictures of the view (the screenshots of the
+    // actions module): whether this picture lacks entries of the list.
+    if (pending != m_view->property(PENDING).toBool()) m_view->setProperty(PENDING, pending);
     painter.drawImage(clip, m_picture, QRectF(QRectF(clip).topLeft() * scale, QSizeF(clip.size()) * scale));
 }
 

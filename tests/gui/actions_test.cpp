@@ -78,6 +78,18 @@ TEST_F(ActionsTest, AScreenshotIsThePictureOfTheWindowOrOfAView) {
     EXPECT_EQ(view.pixelColor(5, 5), QColor(0, 0, 255));
 }
 
+TEST_F(ActionsTest, AScreenshotWaitsForAPictureThatIsStillDrawn) {
+    open(0, 0, 199, 99, "w");
+    play("screenshot w " + file("late.png") + "\n");
+    // Drawn while the script already acts, in more entries than one repaint takes.
+    ji().ji_WindowSet2("HighColor", 0, 0, 255, "w");
+    for (int i = 0; i < 20000; ++i) ji().ji_DrawLine(0, i % 100, 150, 99 - i % 100, "w");
+    ji().ji_WindowSet2("HighColor", 255, 0, 0, "w");
+    ji().ji_DrawRect(180, 80, 199, 99, "w");
+    const QImage shot = written(file("late.png"));
+    EXPECT_EQ(shot.pixelColor(190, 90), QColor(255, 0, 0));
+}
+
 TEST_F(ActionsTest, AScreenshotThatCannotBeWrittenEndsTheScriptWithAReport) {
     open(0, 0, 199, 99, "w");
     ji().ji_CreateButton(10, 10, 90, 40, "b", "B", "w");

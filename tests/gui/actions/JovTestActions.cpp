@@ -21,13 +21,14 @@
 #include <cstdlib>
 #include <fstream>
 #include <mutex>
+#include <thread>
 
 
 namespace {
 
 constexpr auto WIDGET_TIMEOUT = std::chrono::seconds(10);
-// A screenshot waits at most this many repaints for a picture that is still drawn.
-constexpr int SCREENSHOT_TRIES = 100;
+// A screenshot is taken when the picture has stayed the same this long.
+constexpr auto SCREENSHOT_STILL = std::chrono::milliseconds(50);
 
 // Whether a menu item shows text ("&&" is how a menu shows "&").
 bool showsText(const QAction* item, const QString& text) {
@@ -167,12 +168,26 @@ void JovTestActions::Screenshot(QWidget* widget, const QString& file) {
         Fail("no file for the screenshot");
         return;
     }
-    // A view paints a long drawing a part at each repaint: the picture is
-    // taken once two grabs in a row agree.
+    // A view paints a long drawing a part at each repaint, and says so
+    // (JovDrawing::PENDING); and the program may still be drawing, as
+    // drawing never waits for this thread. The picture is taken once it is
+    // whole and has stayed the same for a moment.
+    auto pending = [widget] {
+        QList<QWidget*> views = widget->findChildren<QWidget*>();
+        views.append(widget);
+        return std::any_of(views.begin(), views.end(),
+                           [](QWidget* view) { return view->property("jovDrawingPending").toBool(); });
+    };
+    const auto deadline = std::chrono::steady_clock::now() + WIDGET_TIMEOUT;
     QImage shot = widget->grab().toImage();
-    for (int tries = 0; tries < SCREENSHOT_TRIES; ++tries) {
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (pending()) {
+            shot = widget->grab().toImage();
+            continue;
+        }
+        std::this_thread::sleep_for(SCREENSHOT_STILL);
         QImage again = widget->grab().toImage();
-        if (again == shot) break;
+        if (again == shot && !pending()) break;
         shot = again;
     }
     if (!shot.save(file, "PNG")) Fail("cannot write the screenshot " + file.toStdString());

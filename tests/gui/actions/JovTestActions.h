@@ -31,7 +31,8 @@
 //   keydown ID KEYS                   keyup ID KEYS
 //   type ID TEXT...                   the characters of TEXT, typed
 //                                     (ID "-" for key and type: the widget with the focus)
-//   screenshot ID FILE                a PNG of what ID shows (a window's ID: the whole window)
+//   screenshot ID FILE                a PNG of what ID shows (a window's ID: the whole window),
+//                                     once it has stayed the same for 50 ms
 //   close ID                          the window's close button
 //   quit                              the desktop asks the application to quit
 //   drop ID PATH...                   the files are dropped on the widget
