@@ -11,8 +11,8 @@
 #include <algorithm>
 
 const QColor JovDrawing::DEFAULT_HIGH(0, 0, 0, 255);
-const char* const JovDrawing::PENDING = "jovDrawingPending";
 const QColor JovDrawing::DEFAULT_LOW(216, 216, 216, 255);
+const char* const JovDrawing::PENDING = "jovDrawingPending";
 
 namespace {
 

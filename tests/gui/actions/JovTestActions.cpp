@@ -176,7 +176,10 @@ void JovTestActions::Screenshot(QWidget* widget, const QString& file) {
         QList<QWidget*> views = widget->findChildren<QWidget*>();
         views.append(widget);
         return std::any_of(views.begin(), views.end(),
-                           [](QWidget* view) { return view->property("jovDrawingPending").toBool(); });
+                           [](QWidget* view) {
+                               // A hidden view is not in the picture, nor painted.
+                               return view->isVisible() && view->property("jovDrawingPending").toBool();
+                           });
     };
     const auto deadline = std::chrono::steady_clock::now() + WIDGET_TIMEOUT;
     QImage shot = widget->grab().toImage();
