@@ -4,6 +4,7 @@
 // thread, so a program that draws much stays fast and its windows stay
 // responsive (JovDrawing.h).
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QFontMetricsF>
 #include <algorithm>
 #include <cmath>
@@ -102,12 +103,38 @@ QString fontName(const std::string& part) {
     return QString::fromUtf8(part.c_str()).left(static_cast<int>(FONT_NAME_LIMIT));
 }
 
+// The generic family names a program can set, each standing for the
+// desktop's font of that kind.
+// alias: the desktop's (fontconfig's) name of the kind.
+struct GenericFamily {
+    const char* name;
+    const char* alias;
+    QFont::StyleHint hint;
+};
+constexpr GenericFamily GENERIC_FAMILIES[] = {{"Monospace", "monospace", QFont::TypeWriter},
+                                              {"Sans", "sans-serif", QFont::SansSerif},
+                                              {"Serif", "serif", QFont::Serif}};
+
+// The installed family a name stands for: a generic name the desktop's
+// font of its kind, any other name itself.
+QString installedFamily(const QString& name) {
+    for (const GenericFamily& generic : GENERIC_FAMILIES) {
+        if (name.compare(QLatin1String(generic.name), Qt::CaseInsensitive) != 0) continue;
+        QFont wanted(QString::fromLatin1(generic.alias));
+        wanted.setStyleHint(generic.hint);
+        wanted.setFixedPitch(generic.hint == QFont::TypeWriter);
+        // What the font matching chose: an installed family.
+        return QFontInfo(wanted).family();
+    }
+    return name;
+}
+
 // The font a font text makes of base; parts the platform rejects end the
 // parsing and leave the rest of base as it was.
 QFont parseFont(const char* text, QFont base) {
     std::vector<std::string> parts = fontParts(text);
     if (parts.size() < 2) return base;
-    const QString family = fontName(parts[0]);
+    const QString family = installedFamily(fontName(parts[0]));
     if (family.isEmpty() || !QFontDatabase::hasFamily(family)) return base;
     base.setFamily(family);
     base.setStyleName(QString());
@@ -272,9 +299,15 @@ double JovInterface::DrawGet(const char* option, const char* text, const char* v
 const char* JovInterface::DrawGet(const char* option) {
     static std::string buffer;
     buffer.clear();
-    const QStringList names = jovContains(option, "fontfamily")
-                                  ? QFontDatabase::families()
-                                  : QFontDatabase::styles(QString::fromUtf8(option ? option : ""));
+    QStringList names;
+    if (jovContains(option, "fontfamily")) {
+        names = QFontDatabase::families();
+        for (const GenericFamily& generic : GENERIC_FAMILIES) {
+            if (!names.contains(QLatin1String(generic.name), Qt::CaseInsensitive)) names.append(generic.name);
+        }
+    } else {
+        names = QFontDatabase::styles(installedFamily(QString::fromUtf8(option ? option : "")));
+    }
     for (const QString& name : names) {
         if (name.isEmpty()) continue;
         buffer += name.toUtf8().toStdString();

@@ -12,6 +12,7 @@
 
 const QColor JovDrawing::DEFAULT_HIGH(0, 0, 0, 255);
 const QColor JovDrawing::DEFAULT_LOW(216, 216, 216, 255);
+const char* const JovDrawing::PENDING = "jovDrawingPending";
 
 namespace {
 
@@ -63,6 +64,7 @@ public:
             m_brush = QBrush(tile);
         }
         m_pen = QPen(m_brush, 1);
+        // Square ends: a line covers its end pixels whole.
         m_pen.setCapStyle(Qt::SquareCap);
         return m_brush;
     }
@@ -86,11 +88,18 @@ QRectF pixelRect(double x1, double y1, double x2, double y2) {
     return QRectF(left, top, right - left + 1, bottom - top + 1);
 }
 
-QPainterPath curvePath(const double* x) {
-    QPainterPath path(QPointF(x[0], x[1]));
-    path.cubicTo(QPointF(x[2], x[3]), QPointF(x[4], x[5]), QPointF(x[6], x[7]));
+QPainterPath curvePath(const double* x, double offset = 0) {
+    QPainterPath path(QPointF(x[0] + offset, x[1] + offset));
+    path.cubicTo(QPointF(x[2] + offset, x[3] + offset), QPointF(x[4] + offset, x[5] + offset),
+                 QPointF(x[6] + offset, x[7] + offset));
     return path;
 }
+
+// Strokes are anti-aliased, so a pen of one pixel centred on a whole
+// coordinate would half cover two pixels: strokes run through the pixels'
+// centres instead, and horizontal and vertical ones stay one pixel wide in
+// their exact colour.
+constexpr double CENTRE = 0.5;
 
 // What an entry can touch: its shape and a pixel around it for the pen.
 QRectF boundsOf(const JovDrawing::DrawOp& op) {
@@ -232,7 +241,11 @@ void JovDrawing::paint(QPainter& painter, const QRect& clip) {
             QTimer::singleShot(0, m_view, [view = m_view] { view->update(); });
         }
     }
+    const bool pending = m_drawn < m_ops.size() || m_pictureGeneration != m_generation;
     hold.unlock();
+    // For tools that take pictures of the view (the screenshots of the
+    // actions module): whether this picture lacks entries of the list.
+    if (pending != m_view->property(PENDING).toBool()) m_view->setProperty(PENDING, pending);
     painter.drawImage(clip, m_picture, QRectF(QRectF(clip).topLeft() * scale, QSizeF(clip.size()) * scale));
 }
 
@@ -247,7 +260,8 @@ void JovDrawing::replay(QPainter& painter, const QRect& clip) {
 size_t JovDrawing::drawOps(QPainter& painter, DrawOp* first, DrawOp* last, ReplayState& state, const QRectF* reach,
                            std::chrono::milliseconds budget) {
     painter.setFont(state.font);
-    painter.setRenderHint(QPainter::Antialiasing, false);
+    // Smooth edges; the inside of a filled shape keeps its exact colours.
+    painter.setRenderHint(QPainter::Antialiasing, true);
     const bool printing = painter.device() && painter.device()->devType() == QInternal::Printer;
     PatternBrushes brushes;
     QElapsedTimer clock;
@@ -279,7 +293,7 @@ size_t JovDrawing::drawOps(QPainter& painter, DrawOp* first, DrawOp* last, Repla
                     painter.fillRect(QRectF(x[0], x[1], 1, 1), brushes.brush(op.pattern, state));
                 } else {
                     painter.setPen(brushes.pen(op.pattern, state));
-                    painter.drawLine(QPointF(x[0], x[1]), QPointF(x[2], x[3]));
+                    painter.drawLine(QPointF(x[0] + CENTRE, x[1] + CENTRE), QPointF(x[2] + CENTRE, x[3] + CENTRE));
                 }
                 break;
             case StrokeEllipse:
@@ -287,7 +301,7 @@ size_t JovDrawing::drawOps(QPainter& painter, DrawOp* first, DrawOp* last, Repla
                 if (x[2] < 0 || x[3] < 0) break;
                 painter.setPen(brushes.pen(op.pattern, state));
                 painter.setBrush(Qt::NoBrush);
-                painter.drawEllipse(QRectF(x[0] - x[2], x[1] - x[3], 2 * x[2], 2 * x[3]));
+                painter.drawEllipse(QRectF(x[0] - x[2] + CENTRE, x[1] - x[3] + CENTRE, 2 * x[2], 2 * x[3]));
                 break;
             case FillEllipse:
                 if (x[2] < 0 || x[3] < 0) break;
@@ -296,10 +310,13 @@ size_t JovDrawing::drawOps(QPainter& painter, DrawOp* first, DrawOp* last, Repla
                 painter.drawEllipse(QRectF(x[0] - x[2], x[1] - x[3], 2 * x[2] + 1, 2 * x[3] + 1));
                 break;
             case StrokeRect: {
+                // The frame of pixels filled, not stroked: an anti-aliased
+                // stroke blends the corners.
                 QRectF r = pixelRect(x[0], x[1], x[2], x[3]);
-                painter.setPen(brushes.pen(op.pattern, state));
-                painter.setBrush(Qt::NoBrush);
-                painter.drawRect(r.adjusted(0, 0, -1, -1));
+                QPainterPath frame;
+                frame.addRect(r);
+                if (r.width() > 2 && r.height() > 2) frame.addRect(r.adjusted(1, 1, -1, -1));
+                painter.fillPath(frame, brushes.brush(op.pattern, state));
                 break;
             }
             case FillRect:
@@ -313,7 +330,7 @@ size_t JovDrawing::drawOps(QPainter& painter, DrawOp* first, DrawOp* last, Repla
             case StrokeCurve:
                 painter.setPen(brushes.pen(op.pattern, state));
                 painter.setBrush(Qt::NoBrush);
-                painter.drawPath(curvePath(x));
+                painter.drawPath(curvePath(x, CENTRE));
                 break;
             case FillCurve: {
                 QPainterPath path = curvePath(x);

@@ -75,6 +75,9 @@ public:
 
     static const QColor DEFAULT_HIGH;  // black
     static const QColor DEFAULT_LOW;   // grey 216: also the default view colour
+    // The view's property that is true while its last repaint left entries
+    // of the list undrawn (a later repaint draws them).
+    static const char* const PENDING;
 
     // lock: the window's lock (null: a lock of the list's own, for a view
     // outside any window); view: the widget to repaint.

@@ -57,9 +57,9 @@ void messageHandler(QtMsgType type, const QMessageLogContext& context, const QSt
     }
 }
 
-// The tests' scripted input (JOV_TEST_ACTIONS): a module of the test tree,
-// never part of what users run. It is looked for where JOV_TEST_ACTIONS_MODULE
-// says, else beside this module (the build tree).
+// The scripted input (JOV_TEST_ACTIONS): a module of its own, so that this
+// one links no test library. It is looked for where JOV_TEST_ACTIONS_MODULE
+// says, else beside this module (the build tree, or lib/jov when installed).
 void startTestActions(const std::string& program, JovInterface* app) {
     if (!getenv("JOV_TEST_ACTIONS")) return;
     std::string path;

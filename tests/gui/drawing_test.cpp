@@ -3,6 +3,8 @@
 // points), and the picture's survival across resizing and hiding.
 #include <QDir>
 #include <QFile>
+#include <QFontMetricsF>
+#include <QApplication>
 #include <QImage>
 #include <QPainter>
 #include <QScreen>
@@ -151,6 +153,74 @@ TEST_F(DrawingTest, EachPrimitiveDrawsItsShapeFilledOrOutlined) {
     EXPECT_NE(inked(picture("d").copy(127, 97, 6, 6)), QRect()) << "no circle at its right";
 }
 
+// Pixels that are neither of two colours: the blended edge of a smooth shape.
+int blendedPixels(const QImage& image, QColor ink, QColor background = GREY) {
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            QColor c = image.pixelColor(x, y);
+            if (!near(c, ink, 8) && !near(c, background, 8)) ++count;
+        }
+    }
+    return count;
+}
+
+TEST_F(DrawingTest, SlantedEdgesAreSmoothWhileStraightOnesAndInsidesKeepTheirColours) {
+    struct Case {
+        const char* what;
+        std::function<void()> draw;
+        bool smooth;                // blended pixels along the edge
+        std::vector<Pixel> exact;   // in the exact colour, no tolerance
+    } cases[] = {
+        // Even its end pixels are partly covered, so blended.
+        {"slanted line", [] { ji().ji_DrawLine(10, 10, 190, 100, "d"); }, true, {{100, 60, GREY}, {100, 50, GREY}}},
+        {"filled circle",
+         [] { ji().ji_DrawCircle(100, 100, 30, "d"); },
+         true,
+         {{100, 100, RED}, {119, 119, RED}, {100, 71, RED}, {71, 100, RED}, {125, 125, GREY}}},
+        {"outlined circle",
+         [] {
+             ji().ji_DrawSet2(1, "HighSolidFill");
+             ji().ji_DrawCircle(100, 100, 30, "d");
+         },
+         true,
+         {{100, 100, GREY}, {100, 72, GREY}}},
+        {"filled curve",
+         [] { ji().ji_DrawCurve(10, 10, 10, 190, 190, 190, 190, 10, "d"); },
+         true,
+         {{100, 100, RED}, {100, 11, RED}, {100, 9, GREY}}},
+        // Whole coordinates: one pixel wide, no blended neighbours.
+        {"horizontal line",
+         [] { ji().ji_DrawLine(10, 100, 190, 100, "d"); },
+         false,
+         {{10, 100, RED}, {190, 100, RED}, {100, 99, GREY}, {100, 101, GREY}, {9, 100, GREY}, {191, 100, GREY}}},
+        {"vertical line",
+         [] { ji().ji_DrawLine(100, 10, 100, 190, "d"); },
+         false,
+         {{100, 10, RED}, {100, 190, RED}, {99, 100, GREY}, {101, 100, GREY}}},
+        {"outlined rect, corners included",
+         [] {
+             ji().ji_DrawSet2(1, "HighSolidFill");
+             ji().ji_DrawRect(10, 10, 50, 50, "d");
+         },
+         false,
+         {{10, 10, RED}, {50, 10, RED}, {10, 50, RED}, {50, 50, RED}, {30, 10, RED}, {11, 30, GREY}, {9, 30, GREY},
+          {30, 51, GREY}}},
+        {"filled rect", [] { ji().ji_DrawRect(10, 10, 50, 50, "d"); }, false, {{10, 10, RED}, {51, 51, GREY}}},
+        {"dot", [] { ji().ji_DrawDot(77, 77, "d"); }, false, {{77, 77, RED}, {78, 77, GREY}}},
+    };
+    for (const Case& c : cases) {
+        ji().ji_DrawSet2(0, "HighSolidFill");
+        ji().ji_DrawClear("d");
+        highColour(255, 0, 0);
+        c.draw();
+        const QImage image = picture("d");
+        expectPixels(image, c.exact, c.what);
+        if (c.smooth) EXPECT_GT(blendedPixels(image, RED), 0) << c.what << ": jagged";
+        else EXPECT_EQ(blendedPixels(image, RED), 0) << c.what << ": blurred";
+    }
+}
+
 TEST_F(DrawingTest, AFreshViewDrawsTextInBlackOnGrey) {
     ji().ji_DrawText(20, 100, "MMMM", "d");
     QImage image = picture("d");
@@ -288,6 +358,52 @@ TEST_F(DrawingTest, FontsChangeByFamilyStyleAndSizeAndSurviveAFlush) {
     ji().ji_DrawText(10, 150, "MMMM", "d");
     QRect small = inked(picture("d").copy(0, 110, 200, 90));
     EXPECT_LT(small.width(), big.width() / 3);
+}
+
+// The desktop's family of a kind, as fontconfig chooses it (empty without fc-match).
+std::string desktopFamily(const char* kind) {
+    std::string command = std::string("fc-match -f '%{family[0]}' ") + kind + " 2>/dev/null";
+    std::string family;
+    if (FILE* out = popen(command.c_str(), "r")) {
+        char buffer[256];
+        while (fgets(buffer, sizeof buffer, out)) family += buffer;
+        pclose(out);
+    }
+    return family;
+}
+
+TEST_F(DrawingTest, GenericFamiliesSelectTheDesktopsFontOfTheirKind) {
+    const QStringList families = QString::fromUtf8(ji().ji_DrawGet3("fontfamily")).split('|');
+    struct Case {
+        const char* name;
+        const char* kind;  // fontconfig's name of it
+        bool fixedPitch;
+    } cases[] = {{"Monospace", "monospace", true}, {"Sans", "sans-serif", false}, {"Serif", "serif", false}};
+    auto width = [](const char* text) { return ji().ji_DrawGet1("Text-Width", text, "d"); };
+    for (const Case& c : cases) {
+        EXPECT_TRUE(families.contains(c.name)) << c.name << " is not listed";
+        const QStringList styles = QString::fromUtf8(ji().ji_DrawGet3(c.name)).split('|', Qt::SkipEmptyParts);
+        ASSERT_FALSE(styles.isEmpty()) << c.name << " has no styles";
+        const QString style = styles.contains("Book") ? "Book" : styles.first();
+        ji().ji_DrawSet1("DejaVu Sans,Book,10", "d");
+        ji().ji_DrawSet1((std::string(c.name) + ", " + style.toStdString() + ", 30").c_str(), "d");
+        // The size is applied only after family and style are accepted.
+        EXPECT_GT(ji().ji_DrawGet2("Max-Text-Height", "d"), 25) << c.name;
+        EXPECT_EQ(width("iiii") == width("MMMM"), c.fixedPitch) << c.name;
+        // The texts are as wide as in the desktop's font of the kind.
+        const std::string desktop = desktopFamily(c.kind);
+        if (desktop.empty()) continue;
+        QFont expected = QApplication::font();
+        expected.setFamily(QString::fromStdString(desktop));
+        expected.setStyleName(style);
+        expected.setPixelSize(30);
+        EXPECT_DOUBLE_EQ(width("Hamburgefonts"), QFontMetricsF(expected).horizontalAdvance("Hamburgefonts"))
+            << c.name << " is not " << desktop;
+    }
+    // A generic name is no family a program must spell exactly.
+    ji().ji_DrawSet1("DejaVu Sans,Book,10", "d");
+    ji().ji_DrawSet1("monospace, Book, 30", "d");
+    EXPECT_EQ(width("iiii"), width("MMMM"));
 }
 
 TEST_F(DrawingTest, HugeFontSizesAreLimited) {

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # What a user receives: the tree "cmake --install" makes, and the Debian
 # package of the same build. From each, a text program, a GUI program
-# (offscreen) and a library import run; the installed tree still runs when
-# moved elsewhere as a whole.
+# (offscreen), a GUI program driven by an actions file and a library import
+# run; the installed tree still runs when moved elsewhere as a whole. The GUI
+# module links no test library: the actions module beside it does.
 #
 #   tree_and_package.sh BUILD_DIR
 set -u
@@ -20,6 +21,12 @@ runs() {
   [[ $("$jov" "$work/text.jov" 2>&1) == "text 42" ]] || fail "$where: the text program"
   printf 'window open 10,10 to 200,100, "w", "W"\nprint window count\nwindow close "w"\n' > "$work/gui.jov"
   [[ $("$jov" "$work/gui.jov" 2>&1) == "1" ]] || fail "$where: the GUI program: $("$jov" "$work/gui.jov" 2>&1)"
+  # The actions module is found beside the GUI module, with no variable saying where.
+  printf 'window open 10,10 to 200,100, "w", "W"\nbutton 10,10 to 90,40, "b", "B", "w"\n' > "$work/acted.jov"
+  printf 'while (instr(m$, "b|") = 0)\n  m$ = m$ + message$\nwend\nprint m$\nwindow close "w"\n' >> "$work/acted.jov"
+  printf 'click w 20 20\n' > "$work/acted.actions"
+  [[ $(env -u JOV_TEST_ACTIONS_MODULE JOV_TEST_ACTIONS=beside timeout 60 "$jov" "$work/acted.jov" 2>&1) == "b|" ]] ||
+    fail "$where: the scripted GUI program: $(JOV_TEST_ACTIONS=beside timeout 60 "$jov" "$work/acted.jov" 2>&1)"
   mkdir -p "$1/lib/jov"
   printf 'export sub twice(x)\n  return 2 * x\nend sub\n' > "$1/lib/jov/installedlib.jov"
   printf 'import installedlib\nprint installedlib.twice(21)\n' > "$work/lib.jov"
@@ -34,7 +41,10 @@ for f in bin/jov lib/jov/libjovgui.so share/man/man1/jov.1 share/applications/jo
          share/doc/jov/examples/tour.jov; do
   [[ -e "$work/root/$f" ]] || fail "the installed tree lacks $f"
 done
-[[ -e "$work/root/lib/jov/libjovtestactions.so" ]] && fail "the test-only module was installed"
+[[ -e "$work/root/lib/jov/libjovtestactions.so" ]] || fail "the installed tree lacks the actions module"
+readelf -d "$work/root/lib/jov/libjovgui.so" | grep -q 'NEEDED.*libQt6Test' && fail "the GUI module links the Qt test library"
+readelf -d "$work/root/lib/jov/libjovtestactions.so" | grep -q 'NEEDED.*libQt6Test' ||
+  fail "the actions module does not link the Qt test library"
 runs "$work/root" "installed tree"
 mv "$work/root" "$work/moved"
 runs "$work/moved" "moved tree"

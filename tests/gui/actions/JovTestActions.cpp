@@ -6,6 +6,7 @@
 #include <QDialogButtonBox>
 #include <QDropEvent>
 #include <QFileDialog>
+#include <QImage>
 #include <QLineEdit>
 #include <QKeySequence>
 #include <QMenu>
@@ -20,11 +21,14 @@
 #include <cstdlib>
 #include <fstream>
 #include <mutex>
+#include <thread>
 
 
 namespace {
 
 constexpr auto WIDGET_TIMEOUT = std::chrono::seconds(10);
+// A screenshot is taken when the picture has stayed the same this long.
+constexpr auto SCREENSHOT_STILL = std::chrono::milliseconds(50);
 
 // Whether a menu item shows text ("&&" is how a menu shows "&").
 bool showsText(const QAction* item, const QString& text) {
@@ -157,6 +161,39 @@ void JovTestActions::Dialog(const QStringList& words) {
     } else {
         Fail("unknown dialog action " + what.toStdString());
     }
+}
+
+void JovTestActions::Screenshot(QWidget* widget, const QString& file) {
+    if (file.isEmpty()) {
+        Fail("no file for the screenshot");
+        return;
+    }
+    // A view paints a long drawing a part at each repaint, and says so
+    // (JovDrawing::PENDING); and the program may still be drawing, as
+    // drawing never waits for this thread. The picture is taken once it is
+    // whole and has stayed the same for a moment.
+    auto pending = [widget] {
+        QList<QWidget*> views = widget->findChildren<QWidget*>();
+        views.append(widget);
+        return std::any_of(views.begin(), views.end(),
+                           [](QWidget* view) {
+                               // A hidden view is not in the picture, nor painted.
+                               return view->isVisible() && view->property("jovDrawingPending").toBool();
+                           });
+    };
+    const auto deadline = std::chrono::steady_clock::now() + WIDGET_TIMEOUT;
+    QImage shot = widget->grab().toImage();
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (pending()) {
+            shot = widget->grab().toImage();
+            continue;
+        }
+        std::this_thread::sleep_for(SCREENSHOT_STILL);
+        QImage again = widget->grab().toImage();
+        if (again == shot && !pending()) break;
+        shot = again;
+    }
+    if (!shot.save(file, "PNG")) Fail("cannot write the screenshot " + file.toStdString());
 }
 
 void JovTestActions::Fail(const std::string& why) {
@@ -349,6 +386,8 @@ bool JovTestActions::Perform(const QStringList& words) {
             QTest::sendKeyEvent(QTest::Release, widget, key, typed, Qt::NoModifier);
             i += n - 1;
         }
+    } else if (action == "screenshot") {
+        Screenshot(widget, words.mid(2).join(' '));
     } else if (action == "close") {
         widget->window()->close();
     } else if (action == "drop") {

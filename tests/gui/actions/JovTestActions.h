@@ -1,15 +1,18 @@
-// Scripted user input for whole-program tests: a test-only module
-// (libjovtestactions.so, never installed) that the GUI module loads when the
-// environment variable JOV_TEST_ACTIONS is set as the GUI starts. The GUI
-// thread then performs the actions of a script as synthesized input events
-// on the program's widgets, in order, while the program runs. The value is
-// the script's path, or "beside" for NAME.actions beside the program
-// NAME.jov. The module is found through JOV_TEST_ACTIONS_MODULE, else beside
-// the GUI module.
+// Scripted user input, for the tests and for users who run their own GUI
+// programs headless (docs/reference/testing-gui-programs.md): a module of its
+// own (libjovtestactions.so, installed beside the GUI module, which links no
+// test library), loaded by the GUI module only when the environment
+// variable JOV_TEST_ACTIONS is set as the GUI starts. The GUI thread then
+// performs the actions of a script as synthesized input events on the
+// program's widgets, in order, while the program runs. The value is the
+// script's path, or "beside" for NAME.actions beside the program NAME.jov.
+// The module is found through JOV_TEST_ACTIONS_MODULE, else beside the GUI
+// module.
 //
 // One action a line ("#" starts a comment); ID is the program's ID of a
 // view or control, found as the program would name it (the first in window
-// order). Every action first waits for its widget to exist and be shown.
+// order); a window's ID is its main view, whose coordinates are the
+// window's. Every action first waits for its widget to exist and be shown.
 //   wait ID                           only wait
 // Mouse actions reach the innermost widget at the point, as a real click
 // does (X, Y in ID's own coordinates).
@@ -28,6 +31,8 @@
 //   keydown ID KEYS                   keyup ID KEYS
 //   type ID TEXT...                   the characters of TEXT, typed
 //                                     (ID "-" for key and type: the widget with the focus)
+//   screenshot ID FILE                a PNG of what ID shows (a window's ID: the whole window),
+//                                     once it has stayed the same for 50 ms
 //   close ID                          the window's close button
 //   quit                              the desktop asks the application to quit
 //   drop ID PATH...                   the files are dropped on the widget
@@ -77,6 +82,7 @@ private:
     void Click(QWidget* widget, QPoint at, Qt::MouseButton button, bool twice);
     void Popup(const QString& text);
     void Dialog(const QStringList& words);
+    void Screenshot(QWidget* widget, const QString& file);
 
     QTimer m_timer;
     std::vector<std::string> m_lines;
