@@ -45,8 +45,8 @@ struct Command {
     Command* resume;           // record after a fused sequence
     double k;                  // literal operand of a fused operation
     void* op_data;             // owned data of the fast operation (the chain of a CLEARREFS)
-    const void* frame_owner;   // variable commands naming a parameter: the subroutine's prologue
-    int frame_slot;            // and the parameter's position in it
+    const void* frame_owner;   // variable commands naming a symbol of a frame: the FramePool
+    int frame_slot;            // and the symbol's position in the frame
     Command* deferred_from;    // a string function or CONCAT: the PUSHSTRSYM whose copy it can do without
 };
 

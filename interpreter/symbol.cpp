@@ -55,7 +55,7 @@ static SymbolList* new_list() {
         l = static_cast<SymbolList*>(my_malloc(sizeof(SymbolList)));
     l->first = l->last = nullptr;
     l->newer = l->older = nullptr;
-    l->frame_owner = nullptr;
+    l->pool = nullptr;
     return l;
 }
 
@@ -78,8 +78,7 @@ static unsigned command_name_hash(const char* name) {
     return m.hash;
 }
 
-static Symbol* make_symbol(int type, const char* name, bool borrow, unsigned hash) {
-    Symbol* s = new_symbol_record();
+static void fill_symbol(Symbol* s, int type, const char* name, bool borrow, unsigned hash) {
     s->type = type;
     s->link = nullptr;
     s->next = nullptr;
@@ -90,6 +89,11 @@ static Symbol* make_symbol(int type, const char* name, bool borrow, unsigned has
     s->value = 0.0;
     s->length_known = false;
     s->lent = false;
+}
+
+static Symbol* make_symbol(int type, const char* name, bool borrow, unsigned hash) {
+    Symbol* s = new_symbol_record();
+    fill_symbol(s, type, name, borrow, hash);
     return s;
 }
 
@@ -175,24 +179,33 @@ void pushsymlist() {
     symhead = l;
 }
 
+// Releases a symbol of a dropped list and its record.
+static void drop_symbol(Symbol* s, bool debug) {
+    if (debug || s->link || s->type != SYM_NUMBER || !s->borrowed) {
+        freesym(s);
+    } else {
+        // A local number named by its command owns nothing.
+        s->data = nullptr;
+        s->name = nullptr;
+        s->borrowed = false;
+    }
+    recycle_symbol(s);
+}
+
 void popsymlist() {
     SymbolList* list = symhead;
     // The global list lives until the end, even if a jump out of a
     // subroutine body has unbalanced the scopes.
     if (list == nullptr || list == symroot) return;
+    if (list->pool) {
+        pop_frame(infolevel >= DEBUG);
+        return;
+    }
     int count = 0;
     bool debug = infolevel >= DEBUG;
     for (Symbol* s = list->first; s;) {
         Symbol* next = s->next;
-        if (debug || s->link || s->type != SYM_NUMBER || !s->borrowed) {
-            freesym(s);
-        } else {
-            // A local number named by its command owns nothing.
-            s->data = nullptr;
-            s->name = nullptr;
-            s->borrowed = false;
-        }
-        recycle_symbol(s);
+        drop_symbol(s, debug);
         s = next;
         ++count;
     }
@@ -230,6 +243,48 @@ void freesym(Symbol* s) {
     if (!s->borrowed) free(s->name);
     s->name = nullptr;
     s->borrowed = false;
+}
+
+// ---- frames
+
+SymbolList* new_frame(FramePool* pool) {
+    auto* f = static_cast<SymbolList*>(my_malloc(sizeof(SymbolList) + sizeof(Symbol) * pool->count));
+    Symbol* slots = frame_slots(f);
+    for (int i = 0; i < pool->count; ++i) {
+        const FramePool::Slot& slot = pool->slot[i];
+        fill_symbol(&slots[i], slot.type, slot.name, true, slot.hash);
+        if (i) slots[i - 1].next = &slots[i];
+    }
+    f->first = slots;
+    f->last = &slots[pool->count - 1];
+    f->newer = f->older = nullptr;
+    f->pool = pool;
+    return f;
+}
+
+void release_frame(SymbolList* f, bool debug) {
+    Symbol* slots = frame_slots(f);
+    Symbol* own_last = &slots[f->pool->count - 1];
+    int count = 0;
+    for (Symbol* s = slots; s; ++count) {
+        Symbol* next = s->next;
+        if (s < slots || s > own_last) {
+            drop_symbol(s, debug);
+        } else {
+            if (debug || s->type == SYM_STRING) {
+                // Released as any symbol, but its name stays the frame's.
+                char* name = s->name;
+                freesym(s);
+                s->name = name;
+                s->borrowed = true;
+            }
+            s->value = 0.0;
+        }
+        s = next;
+    }
+    own_last->next = nullptr;
+    f->last = own_last;
+    if (debug) errorf(DEBUG, M_REMOVED_SYMLIST, count);
 }
 
 // ---- names
@@ -293,13 +348,21 @@ void create_numparam() { add_command(CommandType::NUMPARAM, dotify("numparams", 
 // ---- variable access
 // The first execution (after a CLEARREFS) resolves the symbol and caches the
 // address of its value cell; later executions use the cell directly. A
-// numeric record that names a parameter of a subroutine whose frame the fast
-// loop knows (frame_owner) is never cached: the CLEARREFS records leave it
-// out.
+// record that names a symbol of a frame (frame_owner) is never cached: the
+// CLEARREFS records leave it out.
+
+// The symbol of the frame that cmd names, when the innermost list is a
+// frame of its subroutine (it is the only one of its name and type there,
+// so a lookup would find it as well).
+static inline Symbol* frame_symbol(const Command* cmd) {
+    if (cmd->frame_owner && symhead->pool == cmd->frame_owner) return &frame_slots(symhead)[cmd->frame_slot];
+    return nullptr;
+}
 
 double* number_cell(Command* cmd) {
     auto* cell = static_cast<double*>(cmd->cached_ref);
     if (cell == nullptr) {
+        if (Symbol* s = frame_symbol(cmd)) return &s->value;
         cell = &lookup(cmd->name, SYM_NUMBER, 3, true)->value;
         if (!cmd->frame_owner) cmd->cached_ref = cell;
     }
@@ -309,8 +372,9 @@ double* number_cell(Command* cmd) {
 char** string_cell(Command* cmd) {
     auto** cell = static_cast<char**>(cmd->cached_ref);
     if (cell == nullptr) {
+        if (Symbol* s = frame_symbol(cmd)) return reinterpret_cast<char**>(&s->data);
         cell = reinterpret_cast<char**>(&lookup(cmd->name, SYM_STRING, 3, true)->data);
-        cmd->cached_ref = cell;
+        if (!cmd->frame_owner) cmd->cached_ref = cell;
     }
     return cell;
 }

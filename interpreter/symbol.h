@@ -31,19 +31,79 @@ inline Symbol* symbol_of_cell(char** cell) {
     return reinterpret_cast<Symbol*>(reinterpret_cast<char*>(cell) - offsetof(Symbol, data));
 }
 
+struct FramePool;
+
 struct SymbolList {
     Symbol* first;       // symbols in creation order
     Symbol* last;        // for appending
     SymbolList* newer;   // list pushed after this one
     SymbolList* older;   // list below; null for the global list
-    // A list made by a subroutine prologue of the fast loop: that prologue
-    // (null otherwise) and the parameter symbols in declaration order.
-    const void* frame_owner;
-    Symbol* frame[16];
+    // A frame: a call's list made in advance for one subroutine, with its
+    // own symbols (frame_slots) at the front; null for any other list.
+    FramePool* pool;
 };
+
+// The lists of the calls of one subroutine whose prologue the fast loop
+// knows. Each frame holds, right behind its list record, one symbol for
+// numparams, each scalar parameter and each LOCAL scalar that opens the
+// body, in the order the prologue would create them, so that a call
+// allocates nothing and the body's commands find them by position. Frames
+// of finished calls are kept for the next ones.
+struct FramePool {
+    static constexpr int MAX_SLOTS = 32;
+    int count;                // symbols per frame
+    int locals_from;          // position of the first LOCAL
+    bool strings;             // whether any of them is a string
+    struct Slot {
+        const char* name;     // a Command's own name: lives for the run
+        unsigned hash;        // symbol_name_hash of it
+        int type;             // SYM_NUMBER or SYM_STRING
+    } slot[MAX_SLOTS];
+    SymbolList* spare;        // frames not in use, through older
+};
+
+inline Symbol* frame_slots(SymbolList* frame) { return reinterpret_cast<Symbol*>(frame + 1); }
 
 extern SymbolList* symroot;  // global list
 extern SymbolList* symhead;  // innermost list
+
+SymbolList* new_frame(FramePool* pool);
+
+// A frame of pool, pushed as the innermost list, its numbers 0 and its
+// strings unassigned.
+inline SymbolList* push_frame(FramePool* pool) {
+    SymbolList* f = pool->spare;
+    if (f)
+        pool->spare = f->older;
+    else
+        f = new_frame(pool);
+    f->older = symhead;
+    symhead->newer = f;
+    symhead = f;
+    return f;
+}
+
+// Releases what the symbols of frame f own and drops the symbols the call
+// added to it (arrays, statics, LOCALs further down the body), reporting
+// them at infolevel debug as popsymlist does.
+void release_frame(SymbolList* f, bool debug);
+
+// Drops the innermost list, a frame, and keeps it for the next call. Only
+// the numeric symbols of a frame that got nothing added are left to reset
+// here: parameters are bound anew by every call, locals start at 0.
+inline void pop_frame(bool debug) {
+    SymbolList* f = symhead;
+    FramePool* pool = f->pool;
+    Symbol* slots = frame_slots(f);
+    if (debug || pool->strings || f->last != &slots[pool->count - 1])
+        release_frame(f, debug);
+    else
+        for (int i = pool->locals_from; i < pool->count; ++i) slots[i].value = 0.0;
+    symhead = f->older;
+    symhead->newer = nullptr;
+    f->older = pool->spare;
+    pool->spare = f;
+}
 
 // Creates the global list (part of initialize).
 void init_symbols();
@@ -65,7 +125,8 @@ const char* dotify(const char* name, int add_sub);
 const char* strip(const char* name);
 
 // The value cell a variable command works on, resolved at its first
-// execution after a CLEARREFS and cached in cached_ref.
+// execution after a CLEARREFS and cached in cached_ref; a command naming a
+// symbol of a frame (frame_owner) finds it by position and caches nothing.
 double* number_cell(Command* cmd);
 char** string_cell(Command* cmd);
 // The hash symbols keep of their names.
