@@ -64,7 +64,10 @@ Command* add_command(CommandType type, const char* name) {
         currlib->first_data = currlib->data_pointer = cmd;
     }
     if (name) {
-        if (lastref) lastref->next_named = cmd;
+        if (lastref) {
+            lastref->next_named = cmd;
+            ++fast_rewrites;  // what was collected from the chain misses cmd
+        }
         lastref = cmd;
     }
     Command* spare = new_record();

@@ -50,8 +50,9 @@ struct Command {
     Command* deferred_from;    // a string function or CONCAT: the PUSHSTRSYM whose copy it can do without
 };
 
-// Counts the rewrites of records, so that what was derived from them can
-// tell that it is out of date.
+// Counts the rewrites of records and the records added to reference
+// chains, so that what was derived from them can tell that it is out of
+// date.
 extern unsigned fast_rewrites;
 
 // Makes the fast loop derive its operation for cmd anew, and for the

@@ -146,13 +146,11 @@ static uint16_t plain_op(const Command* c) {
     }
 }
 
-// The records a CLEARREFS clears, collected once. The chain only ever grows
-// at its tail, which clear_chain checks before it trusts the collection;
-// records whose cache no handler reads are left out, and since a record may
-// be rewritten into another kind, any rewrite makes the collection stale.
+// The records a CLEARREFS clears, collected once. Records whose cache no
+// handler reads are left out, and since a record may be rewritten into
+// another kind and a chain may grow, any rewrite or growth makes the
+// collection stale.
 struct RefChain {
-    Command* tail;       // last record of the chain; null if it is empty
-    Command* end;        // what tail's (or, without tail, the CLEARREFS's) next_named was
     unsigned rewrites;   // fast_rewrites when collected
     int count;
     Command* members[1];
@@ -182,13 +180,9 @@ static RefChain* collect_chain(Command* cmd) {
     for (Command* r = cmd->next_named; r && r != cmd; r = r->next_named) ++n;
     auto* chain = static_cast<RefChain*>(my_malloc(sizeof(RefChain) + sizeof(Command*) * (n ? n : 1)));
     chain->count = 0;
-    chain->tail = nullptr;
     chain->rewrites = fast_rewrites;
-    for (Command* r = cmd->next_named; r && r != cmd; r = r->next_named) {
+    for (Command* r = cmd->next_named; r && r != cmd; r = r->next_named)
         if (!cache_unused(r->type) && !never_cached(r)) chain->members[chain->count++] = r;
-        chain->tail = r;
-    }
-    chain->end = chain->tail ? chain->tail->next_named : cmd->next_named;
     return chain;
 }
 
@@ -203,9 +197,7 @@ static RefChain* recollect_chain(Command* cmd) {
 // in its frame there is nothing left to clear.
 static inline void clear_chain(Command* cmd) {
     auto* chain = static_cast<RefChain*>(cmd->op_data);
-    if (!chain || chain->rewrites != fast_rewrites ||
-        (chain->tail ? chain->tail->next_named : cmd->next_named) != chain->end)
-        chain = recollect_chain(cmd);
+    if (!chain || chain->rewrites != fast_rewrites) chain = recollect_chain(cmd);
     for (int i = 0; i < chain->count; ++i) chain->members[i]->cached_ref = nullptr;
 }
 
@@ -1066,10 +1058,16 @@ op_QCALL: {
         // arguments lie above the marker, the last on top, and the
         // marker's slot takes the return address.
         auto* p = static_cast<Prologue*>(entry->op_data);
-        int supplied = 0;
         StackEntry* marker = sp->below;
-        for (; marker->kind != STACK_FREE && marker->kind != STACK_ROOT && supplied <= p->count; marker = marker->below)
-            ++supplied;
+        int supplied = 0;
+        // Mostly every parameter has its argument.
+        for (int i = p->count - 1; i >= 0 && marker->kind == p->kind[i]; --i, marker = marker->below) ++supplied;
+        if (marker->kind != STACK_FREE) {
+            supplied = 0;
+            for (marker = sp->below; marker->kind != STACK_FREE && marker->kind != STACK_ROOT && supplied <= p->count;
+                 marker = marker->below)
+                ++supplied;
+        }
         if (marker->kind == STACK_FREE && arguments_fit(p, marker->above, supplied)) {
             enter_frame(p, marker->above, supplied, true);
             marker->kind = STACK_RETADDCALL;
@@ -1490,8 +1488,7 @@ op_LEAVE: {
     r->kind = t->kind;
     r->text = t->text;
     r->value = t->value;
-    t->kind = STACK_RETADDCALL;
-    t->command = call;
+    t->text = nullptr;  // moved down with the value: t is free now
     sp = t;
     JUMP_TO(call);
 }
