@@ -353,9 +353,10 @@ void create_numparam() { add_command(CommandType::NUMPARAM, dotify("numparams", 
 
 // The symbol of the frame that cmd names, when the innermost list is a
 // frame of its subroutine (it is the only one of its name and type there,
-// so a lookup would find it as well).
+// so a lookup would find it as well). The trace shows the lookup.
 static inline Symbol* frame_symbol(const Command* cmd) {
-    if (cmd->frame_owner && symhead->pool == cmd->frame_owner) return &frame_slots(symhead)[cmd->frame_slot];
+    if (cmd->frame_owner && symhead->pool == cmd->frame_owner && infolevel < DEBUG)
+        return &frame_slots(symhead)[cmd->frame_slot];
     return nullptr;
 }
 
