@@ -707,14 +707,28 @@ static void derive_new_records() {
 
 // ---- helpers of the operations
 
-// The cell of a numeric variable record: cached, in the frame (number_cell
-// would find it there as well), or looked up.
-static inline double* cell_of(Command* c) {
-    auto* cell = static_cast<double*>(c->cached_ref);
-    if (cell) return cell;
+// The cell of a numeric variable record that is not cached: in the frame
+// (number_cell would find it there as well), or looked up.
+static inline double* uncached_cell(Command* c) {
     SymbolList* f = symhead;
     if (c->frame_owner && f->pool == c->frame_owner) return &frame_slots(f)[c->frame_slot].value;
     return number_cell(c);
+}
+
+// Out of line for most operations, which mostly find their cell cached:
+// the hot loop stays small.
+[[gnu::noinline]] static double* resolve_number(Command* c) { return uncached_cell(c); }
+
+static inline double* cell_of(Command* c) {
+    auto* cell = static_cast<double*>(c->cached_ref);
+    return cell ? cell : resolve_number(c);
+}
+
+// cell_of with the frame looked at inline, for the few operations a small
+// subroutine's body mostly runs on its parameters.
+static inline double* frame_cell_of(Command* c) {
+    auto* cell = static_cast<double*>(c->cached_ref);
+    return cell ? cell : uncached_cell(c);
 }
 
 static inline char** text_cell_of(Command* c) {
@@ -957,13 +971,13 @@ op_PUSHDBL:
     NEXT();
 
 op_PUSHDBLSYM:
-    PUSH_NUMBER(*cell_of(pc));
+    PUSH_NUMBER(*frame_cell_of(pc));
     NEXT();
 
 op_POPDBLSYM: {
     StackEntry* t = sp->below;
     if (!IS_NUMBER(t)) OUT(popdblsym(pc));
-    *cell_of(pc) = t->value;
+    *frame_cell_of(pc) = t->value;
     sp = t;
     NEXT();
 }
@@ -1180,11 +1194,11 @@ op_VV_MUL:
     pc = pc->resume;
     NEXT();
 op_VK_ADD:
-    PUSH_NUMBER(*cell_of(pc) + pc->k);
+    PUSH_NUMBER(*frame_cell_of(pc) + pc->k);
     pc = pc->resume;
     NEXT();
 op_VK_SUB:
-    PUSH_NUMBER(*cell_of(pc) - pc->k);
+    PUSH_NUMBER(*frame_cell_of(pc) - pc->k);
     pc = pc->resume;
     NEXT();
 op_VK_MUL:
@@ -1307,7 +1321,7 @@ op_VV_CMP_BR: {
     BRANCH(!compare(pc->op_arg, a, *cell_of(pc->next)), pc->resume);
 }
 op_VK_CMP_BR:
-    BRANCH(!compare(pc->op_arg, *cell_of(pc), pc->k), pc->resume);
+    BRANCH(!compare(pc->op_arg, *frame_cell_of(pc), pc->k), pc->resume);
 op_V_CMP_BR: {
     StackEntry* t = sp->below;
     if (!IS_NUMBER(t)) PLAIN();
