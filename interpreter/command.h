@@ -46,7 +46,7 @@ struct Command {
     double k;                  // literal operand of a fused operation
     void* op_data;             // owned data of the fast operation (the chain of a CLEARREFS)
     const void* frame_owner;   // variable commands naming a symbol of a frame: the FramePool
-    int frame_slot;            // and the symbol's position in the frame
+    int frame_offset;          // and where the symbol lies in the frame (frame_symbol)
     Command* deferred_from;    // a string function or CONCAT: the PUSHSTRSYM whose copy it can do without
 };
 

@@ -252,6 +252,7 @@ static Prologue* match_prologue(Command* c) {
     for (; has_type(r, C::MAKELOCAL) && r->name && (r->int_arg == SYM_NUMBER || r->int_arg == SYM_STRING); r = r->next)
         if (!add_slot(p.pool, r, r->int_arg)) break;
     p.resume = skip_markers(r);
+    p.pool.last_offset = frame_offset(p.pool.count - 1);
     auto* prologue = static_cast<Prologue*>(my_malloc(sizeof(Prologue)));
     *prologue = p;
     // The body's variable commands that name a symbol of the frame find it there.
@@ -262,7 +263,7 @@ static Prologue* match_prologue(Command* c) {
             const FramePool::Slot& slot = p.pool.slot[i];
             if ((slot.type == SYM_NUMBER) == numeric && strcmp(slot.name, m->name) == 0) {
                 m->frame_owner = &prologue->pool;
-                m->frame_slot = i;
+                m->frame_offset = frame_offset(i);
                 m->cached_ref = nullptr;  // from a run before the frame existed
             }
         }
@@ -711,7 +712,7 @@ static void derive_new_records() {
 // (number_cell would find it there as well), or looked up.
 static inline double* uncached_cell(Command* c) {
     SymbolList* f = symhead;
-    if (c->frame_owner && f->pool == c->frame_owner) return &frame_slots(f)[c->frame_slot].value;
+    if (c->frame_owner && f->pool == c->frame_owner) return &frame_symbol_at(f, c->frame_offset)->value;
     return number_cell(c);
 }
 
@@ -1496,8 +1497,11 @@ op_LEAVE: {
         }
         JUMP_TO(call);
     }
-    StackEntry* r = t && t != stackroot ? t->below : nullptr;
-    if (r == nullptr || r == stackroot || r->kind != STACK_RETADDCALL) PLAIN();
+    // The value on top (there is a slot above the root entry at least),
+    // and the return address below it.
+    if (t == stackroot) PLAIN();
+    StackEntry* r = t->below;
+    if (r->kind != STACK_RETADDCALL) PLAIN();
     Command* call = r->command;
     r->kind = t->kind;
     r->text = t->text;

@@ -356,7 +356,7 @@ void create_numparam() { add_command(CommandType::NUMPARAM, dotify("numparams", 
 // so a lookup would find it as well). The trace shows the lookup.
 static inline Symbol* frame_symbol(const Command* cmd) {
     if (cmd->frame_owner && symhead->pool == cmd->frame_owner && infolevel < DEBUG)
-        return &frame_slots(symhead)[cmd->frame_slot];
+        return frame_symbol_at(symhead, cmd->frame_offset);
     return nullptr;
 }
 

@@ -53,6 +53,7 @@ struct FramePool {
     static constexpr int MAX_SLOTS = 32;
     int count;                // symbols per frame
     int locals_from;          // position of the first LOCAL
+    int last_offset;          // frame_offset of the last symbol
     bool strings;             // whether any of them is a string
     struct Slot {
         const char* name;     // a Command's own name: lives for the run
@@ -63,6 +64,13 @@ struct FramePool {
 };
 
 inline Symbol* frame_slots(SymbolList* frame) { return reinterpret_cast<Symbol*>(frame + 1); }
+
+// Where the frame's symbol at position i lies, from the list record on, and
+// the symbol that lies there.
+inline int frame_offset(int i) { return static_cast<int>(sizeof(SymbolList) + sizeof(Symbol) * i); }
+inline Symbol* frame_symbol_at(SymbolList* frame, int offset) {
+    return reinterpret_cast<Symbol*>(reinterpret_cast<char*>(frame) + offset);
+}
 
 extern SymbolList* symroot;  // global list
 extern SymbolList* symhead;  // innermost list
@@ -94,11 +102,10 @@ void release_frame(SymbolList* f, bool debug);
 inline void pop_frame(bool debug) {
     SymbolList* f = symhead;
     FramePool* pool = f->pool;
-    Symbol* slots = frame_slots(f);
-    if (debug || pool->strings || f->last != &slots[pool->count - 1])
+    if (debug || pool->strings || f->last != frame_symbol_at(f, pool->last_offset))
         release_frame(f, debug);
     else
-        for (int i = pool->locals_from; i < pool->count; ++i) slots[i].value = 0.0;
+        for (int i = pool->locals_from; i < pool->count; ++i) frame_slots(f)[i].value = 0.0;
     symhead = f->older;
     symhead->newer = nullptr;
     f->older = pool->spare;
