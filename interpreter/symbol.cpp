@@ -265,10 +265,14 @@ SymbolList* new_frame(FramePool* pool) {
 void release_frame(SymbolList* f, bool debug) {
     Symbol* slots = frame_slots(f);
     Symbol* own_last = &slots[f->pool->count - 1];
+    auto own = [&](const Symbol* s) {
+        auto at = reinterpret_cast<uintptr_t>(s);
+        return at >= reinterpret_cast<uintptr_t>(slots) && at <= reinterpret_cast<uintptr_t>(own_last);
+    };
     int count = 0;
     for (Symbol* s = slots; s; ++count) {
         Symbol* next = s->next;
-        if (s < slots || s > own_last) {
+        if (!own(s)) {
             drop_symbol(s, debug);
         } else {
             if (debug || s->type == SYM_STRING) {
@@ -421,10 +425,6 @@ void pushstrptr(Command* cmd) {
 // ---- declarations inside subroutines
 
 unsigned symbol_name_hash(const char* name) { return command_name_hash(name); }
-
-Symbol* create_local(const char* name, unsigned hash, int type) {
-    return create_in(symhead, name, hash, type, true, M_CREATED_LOCAL);
-}
 
 void makelocal(Command* cmd) {
     const char* name = cmd->name ? cmd->name : "";

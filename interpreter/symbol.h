@@ -138,10 +138,6 @@ double* number_cell(Command* cmd);
 char** string_cell(Command* cmd);
 // The hash symbols keep of their names.
 unsigned symbol_name_hash(const char* name);
-// A new symbol at the end of the innermost list, named by a Command's own
-// name (which lives for the whole run) with its symbol_name_hash; no search
-// for an existing one.
-Symbol* create_local(const char* name, unsigned hash, int type);
 
 // Creators used by the parser.
 void create_makelocal(const char* name, int type);
