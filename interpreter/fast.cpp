@@ -708,11 +708,10 @@ static void derive_new_records() {
 
 // ---- helpers of the operations
 
-// The cell of a numeric variable record that is not cached: in the frame
-// (number_cell would find it there as well), or looked up.
+// The cell of a numeric variable record that is not cached: in the frame,
+// or looked up.
 static inline double* uncached_cell(Command* c) {
-    SymbolList* f = symhead;
-    if (c->frame_owner && f->pool == c->frame_owner) return &frame_symbol_at(f, c->frame_offset)->value;
+    if (Symbol* s = frame_symbol(c)) return &s->value;
     return number_cell(c);
 }
 
@@ -732,9 +731,12 @@ static inline double* frame_cell_of(Command* c) {
     return cell ? cell : uncached_cell(c);
 }
 
+// The same for a string variable record.
 static inline char** text_cell_of(Command* c) {
     auto** cell = static_cast<char**>(c->cached_ref);
-    return cell ? cell : string_cell(c);
+    if (cell) return cell;
+    if (Symbol* s = frame_symbol(c)) return reinterpret_cast<char**>(&s->data);
+    return string_cell(c);
 }
 
 // Whether the supplied arguments of a call, the first at first and each

@@ -291,6 +291,21 @@ void release_frame(SymbolList* f, bool debug) {
     if (debug) errorf(DEBUG, M_REMOVED_SYMLIST, count);
 }
 
+void release_texts(SymbolList* f) {
+    Symbol* slots = frame_slots(f);
+    for (int i = 1; i < f->pool->count; ++i) {
+        Symbol& s = slots[i];
+        if (s.type == SYM_STRING) {
+            free(s.data);
+            s.data = nullptr;
+            s.length_known = false;
+            s.lent = false;
+        } else {
+            s.value = 0.0;
+        }
+    }
+}
+
 // ---- names
 
 const char* dotify(const char* name, int add_sub) {
@@ -355,19 +370,15 @@ void create_numparam() { add_command(CommandType::NUMPARAM, dotify("numparams", 
 // record that names a symbol of a frame (frame_owner) is never cached: the
 // CLEARREFS records leave it out.
 
-// The symbol of the frame that cmd names, when the innermost list is a
-// frame of its subroutine (it is the only one of its name and type there,
-// so a lookup would find it as well). The trace shows the lookup.
-static inline Symbol* frame_symbol(const Command* cmd) {
-    if (cmd->frame_owner && symhead->pool == cmd->frame_owner && infolevel < DEBUG)
-        return frame_symbol_at(symhead, cmd->frame_offset);
-    return nullptr;
+// frame_symbol, below the debug level: the trace shows the lookup.
+static inline Symbol* traced_frame_symbol(const Command* cmd) {
+    return infolevel < DEBUG ? frame_symbol(cmd) : nullptr;
 }
 
 double* number_cell(Command* cmd) {
     auto* cell = static_cast<double*>(cmd->cached_ref);
     if (cell == nullptr) {
-        if (Symbol* s = frame_symbol(cmd)) return &s->value;
+        if (Symbol* s = traced_frame_symbol(cmd)) return &s->value;
         cell = &lookup(cmd->name, SYM_NUMBER, 3, true)->value;
         if (!cmd->frame_owner) cmd->cached_ref = cell;
     }
@@ -377,7 +388,7 @@ double* number_cell(Command* cmd) {
 char** string_cell(Command* cmd) {
     auto** cell = static_cast<char**>(cmd->cached_ref);
     if (cell == nullptr) {
-        if (Symbol* s = frame_symbol(cmd)) return reinterpret_cast<char**>(&s->data);
+        if (Symbol* s = traced_frame_symbol(cmd)) return reinterpret_cast<char**>(&s->data);
         cell = reinterpret_cast<char**>(&lookup(cmd->name, SYM_STRING, 3, true)->data);
         if (!cmd->frame_owner) cmd->cached_ref = cell;
     }

@@ -75,6 +75,14 @@ inline Symbol* frame_symbol_at(SymbolList* frame, int offset) {
 extern SymbolList* symroot;  // global list
 extern SymbolList* symhead;  // innermost list
 
+// The symbol of the frame that cmd names, when the innermost list is a
+// frame of its subroutine (it is the only one of its name and type there,
+// so a lookup would find it as well); null otherwise.
+inline Symbol* frame_symbol(const Command* cmd) {
+    SymbolList* f = symhead;
+    return cmd->frame_owner && f->pool == cmd->frame_owner ? frame_symbol_at(f, cmd->frame_offset) : nullptr;
+}
+
 SymbolList* new_frame(FramePool* pool);
 
 // A frame of pool, pushed as the innermost list, its numbers 0 and its
@@ -96,14 +104,19 @@ inline SymbolList* push_frame(FramePool* pool) {
 // them at infolevel debug as popsymlist does.
 void release_frame(SymbolList* f, bool debug);
 
-// Drops the innermost list, a frame, and keeps it for the next call. Only
-// the numeric symbols of a frame that got nothing added are left to reset
-// here: parameters are bound anew by every call, locals start at 0.
+// The same for a frame that got nothing added, below the debug level: its
+// strings are released.
+void release_texts(SymbolList* f);
+
+// Drops the innermost list, a frame, and keeps it for the next call.
+// Parameters are bound anew by every call; locals start at 0 and "".
 inline void pop_frame(bool debug) {
     SymbolList* f = symhead;
     FramePool* pool = f->pool;
-    if (debug || pool->strings || f->last != frame_symbol_at(f, pool->last_offset))
+    if (debug || f->last != frame_symbol_at(f, pool->last_offset))
         release_frame(f, debug);
+    else if (pool->strings)
+        release_texts(f);
     else
         for (int i = pool->locals_from; i < pool->count; ++i) frame_slots(f)[i].value = 0.0;
     symhead = f->older;
