@@ -259,7 +259,22 @@ SymbolList* new_frame(FramePool* pool) {
     f->last = &slots[pool->count - 1];
     f->newer = f->older = nullptr;
     f->pool = pool;
+    ++pool->made;
     return f;
+}
+
+void trim_frames(FramePool* pool) {
+    SymbolList* keep = pool->spare;
+    for (int i = 1; i < FramePool::KEPT && keep; ++i) keep = keep->older;
+    if (!keep) return;
+    // Spare frames own nothing but themselves.
+    for (SymbolList* f = keep->older; f;) {
+        SymbolList* older = f->older;
+        free(f);
+        --pool->made;
+        f = older;
+    }
+    keep->older = nullptr;
 }
 
 void release_frame(SymbolList* f, bool debug) {

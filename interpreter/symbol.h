@@ -48,9 +48,11 @@ struct SymbolList {
 // numparams, each scalar parameter and each LOCAL scalar that opens the
 // body, in the order the prologue would create them, so that a call
 // allocates nothing and the body's commands find them by position. Frames
-// of finished calls are kept for the next ones.
+// of finished calls are kept for the next ones; after a deep recursion,
+// when no call is active any more, only a few of them.
 struct FramePool {
     static constexpr int MAX_SLOTS = 32;
+    static constexpr int KEPT = 64;  // spare frames kept when no call is active
     int count;                // symbols per frame
     int locals_from;          // position of the first LOCAL
     int last_offset;          // frame_offset of the last symbol
@@ -61,6 +63,8 @@ struct FramePool {
         int type;             // SYM_NUMBER or SYM_STRING
     } slot[MAX_SLOTS];
     SymbolList* spare;        // frames not in use, through older
+    int active;               // frames in use
+    int made;                 // frames in use or spare
 };
 
 inline Symbol* frame_slots(SymbolList* frame) { return reinterpret_cast<Symbol*>(frame + 1); }
@@ -88,6 +92,7 @@ SymbolList* new_frame(FramePool* pool);
 // A frame of pool, pushed as the innermost list, its numbers 0 and its
 // strings unassigned.
 inline SymbolList* push_frame(FramePool* pool) {
+    ++pool->active;
     SymbolList* f = pool->spare;
     if (f)
         pool->spare = f->older;
@@ -108,6 +113,9 @@ void release_frame(SymbolList* f, bool debug);
 // strings are released.
 void release_texts(SymbolList* f);
 
+// Frees the spare frames of pool beyond the KEPT ones.
+void trim_frames(FramePool* pool);
+
 // Drops the innermost list, a frame, and keeps it for the next call.
 // Parameters are bound anew by every call; locals start at 0 and "".
 inline void pop_frame(bool debug) {
@@ -123,6 +131,7 @@ inline void pop_frame(bool debug) {
     symhead->newer = nullptr;
     f->older = pool->spare;
     pool->spare = f;
+    if (--pool->active == 0 && pool->made > FramePool::KEPT) trim_frames(pool);
 }
 
 // Creates the global list (part of initialize).
