@@ -84,7 +84,7 @@ void not_implemented(Command* cmd) {
     errorf(ERROR, M_NOT_IMPLEMENTED, t < COMMAND_TYPE_COUNT ? explanation[t] : "???", static_cast<int>(t), after);
 }
 
-unsigned fast_rewrites = 0;
+uint64_t fast_rewrites = 0;  // 64 bits: never wraps, so a stale stamp never matches
 
 void reset_fast(Command* cmd) {
     ++fast_rewrites;

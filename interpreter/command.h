@@ -53,7 +53,7 @@ struct Command {
 // Counts the rewrites of records and the records added to reference
 // chains, so that what was derived from them can tell that it is out of
 // date.
-extern unsigned fast_rewrites;
+extern uint64_t fast_rewrites;
 
 // Makes the fast loop derive its operation for cmd anew, and for the
 // records before it whose fused operations may have taken cmd's old form.

@@ -151,7 +151,8 @@ static uint16_t plain_op(const Command* c) {
 // another kind and a chain may grow, any rewrite or growth makes the
 // collection stale.
 struct RefChain {
-    unsigned rewrites;   // fast_rewrites when collected
+    uint64_t rewrites;   // fast_rewrites when collected
+    uint64_t clean_at;   // with no records to clear, rewrites + 1 (else 0)
     int count;
     Command* members[1];
 };
@@ -183,6 +184,7 @@ static RefChain* collect_chain(Command* cmd) {
     chain->rewrites = fast_rewrites;
     for (Command* r = cmd->next_named; r && r != cmd; r = r->next_named)
         if (!cache_unused(r->type) && !never_cached(r)) chain->members[chain->count++] = r;
+    chain->clean_at = chain->count ? 0 : fast_rewrites + 1;
     return chain;
 }
 
@@ -193,12 +195,17 @@ static RefChain* recollect_chain(Command* cmd) {
     return chain;
 }
 
-// What CLEARREFS does; on the calls of a subroutine whose variables are all
-// in its frame there is nothing left to clear.
-static inline void clear_chain(Command* cmd) {
+static void clear_members(Command* cmd) {
     auto* chain = static_cast<RefChain*>(cmd->op_data);
-    if (!chain || chain->rewrites != fast_rewrites) chain = recollect_chain(cmd);
+    if (chain->rewrites != fast_rewrites) chain = recollect_chain(cmd);
     for (int i = 0; i < chain->count; ++i) chain->members[i]->cached_ref = nullptr;
+}
+
+// What CLEARREFS does; on the calls of a subroutine whose variables are all
+// in its frame there is nothing left to clear, which one comparison tells.
+// The chain is collected when the record's operation is derived.
+static inline void clear_chain(Command* cmd) {
+    if (static_cast<RefChain*>(cmd->op_data)->clean_at != fast_rewrites + 1) clear_members(cmd);
 }
 
 // A subroutine's prologue as the parser emits it: PUSHSYMLIST, CLEARREFS,
@@ -668,6 +675,7 @@ static uint16_t fused_op(Command* c) {
             if (c->op_data) return F_ENTER;
             break;
         case C::CLEARREFS:
+            if (!c->op_data) c->op_data = collect_chain(c);
             if (bt == C::POPSYMLIST && has_type(d, C::RETVAL) && has_type(e, C::RET_FROM_FUN)) {
                 c->resume = d;
                 return F_LEAVE;
