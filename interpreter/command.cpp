@@ -64,7 +64,10 @@ Command* add_command(CommandType type, const char* name) {
         currlib->first_data = currlib->data_pointer = cmd;
     }
     if (name) {
-        if (lastref) lastref->next_named = cmd;
+        if (lastref) {
+            lastref->next_named = cmd;
+            ++fast_rewrites;  // what was collected from the chain misses cmd
+        }
         lastref = cmd;
     }
     Command* spare = new_record();
@@ -81,7 +84,7 @@ void not_implemented(Command* cmd) {
     errorf(ERROR, M_NOT_IMPLEMENTED, t < COMMAND_TYPE_COUNT ? explanation[t] : "???", static_cast<int>(t), after);
 }
 
-unsigned fast_rewrites = 0;
+uint64_t fast_rewrites = 0;  // 64 bits: never wraps, so a stale stamp never matches
 
 void reset_fast(Command* cmd) {
     ++fast_rewrites;

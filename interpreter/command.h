@@ -45,14 +45,15 @@ struct Command {
     Command* resume;           // record after a fused sequence
     double k;                  // literal operand of a fused operation
     void* op_data;             // owned data of the fast operation (the chain of a CLEARREFS)
-    const void* frame_owner;   // variable commands naming a parameter: the subroutine's prologue
-    int frame_slot;            // and the parameter's position in it
+    const void* frame_owner;   // variable commands naming a symbol of a frame: the FramePool
+    int frame_offset;          // and where the symbol lies in the frame (frame_symbol)
     Command* deferred_from;    // a string function or CONCAT: the PUSHSTRSYM whose copy it can do without
 };
 
-// Counts the rewrites of records, so that what was derived from them can
-// tell that it is out of date.
-extern unsigned fast_rewrites;
+// Counts the rewrites of records and the records added to reference
+// chains, so that what was derived from them can tell that it is out of
+// date.
+extern uint64_t fast_rewrites;
 
 // Makes the fast loop derive its operation for cmd anew, and for the
 // records before it whose fused operations may have taken cmd's old form.

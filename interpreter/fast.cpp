@@ -146,14 +146,13 @@ static uint16_t plain_op(const Command* c) {
     }
 }
 
-// The records a CLEARREFS clears, collected once. The chain only ever grows
-// at its tail, which clear_chain checks before it trusts the collection;
-// records whose cache no handler reads are left out, and since a record may
-// be rewritten into another kind, any rewrite makes the collection stale.
+// The records a CLEARREFS clears, collected once. Records whose cache no
+// handler reads are left out, and since a record may be rewritten into
+// another kind and a chain may grow, any rewrite or growth makes the
+// collection stale.
 struct RefChain {
-    Command* tail;       // last record of the chain; null if it is empty
-    Command* end;        // what tail's (or, without tail, the CLEARREFS's) next_named was
-    unsigned rewrites;   // fast_rewrites when collected
+    uint64_t rewrites;   // fast_rewrites when collected
+    uint64_t clean_at;   // with no records to clear, rewrites + 1 (else 0)
     int count;
     Command* members[1];
 };
@@ -168,54 +167,70 @@ static bool cache_unused(C t) {
     }
 }
 
-// A numeric variable record that names a parameter finds its cell in the
-// frame each time (number_cell does not cache it either): no CLEARREFS has
-// to reach it, which on a call of a small subroutine is most of the work.
-static bool never_cached(const Command* r) {
-    return r->frame_owner && (r->type == C::PUSHDBLSYM || r->type == C::POPDBLSYM);
+// A variable record that names a symbol of a frame finds its cell there
+// each time (number_cell and string_cell do not cache it either): no
+// CLEARREFS has to reach it, which on a call of a small subroutine is all
+// of the work.
+static bool is_variable(C t) {
+    return t == C::PUSHDBLSYM || t == C::POPDBLSYM || t == C::PUSHSTRSYM || t == C::POPSTRSYM || t == C::PUSHSTRPTR;
 }
+static bool never_cached(const Command* r) { return r->frame_owner && is_variable(r->type); }
 
 static RefChain* collect_chain(Command* cmd) {
     int n = 0;
     for (Command* r = cmd->next_named; r && r != cmd; r = r->next_named) ++n;
     auto* chain = static_cast<RefChain*>(my_malloc(sizeof(RefChain) + sizeof(Command*) * (n ? n : 1)));
     chain->count = 0;
-    chain->tail = nullptr;
     chain->rewrites = fast_rewrites;
-    for (Command* r = cmd->next_named; r && r != cmd; r = r->next_named) {
+    for (Command* r = cmd->next_named; r && r != cmd; r = r->next_named)
         if (!cache_unused(r->type) && !never_cached(r)) chain->members[chain->count++] = r;
-        chain->tail = r;
-    }
-    chain->end = chain->tail ? chain->tail->next_named : cmd->next_named;
+    chain->clean_at = chain->count ? 0 : fast_rewrites + 1;
     return chain;
 }
 
-static void clear_chain(Command* cmd) {
+static RefChain* recollect_chain(Command* cmd) {
+    free(cmd->op_data);
+    auto* chain = collect_chain(cmd);
+    cmd->op_data = chain;
+    return chain;
+}
+
+static void clear_members(Command* cmd) {
     auto* chain = static_cast<RefChain*>(cmd->op_data);
-    if (!chain || chain->rewrites != fast_rewrites ||
-        (chain->tail ? chain->tail->next_named : cmd->next_named) != chain->end) {
-        free(chain);
-        cmd->op_data = chain = collect_chain(cmd);
-    }
+    if (chain->rewrites != fast_rewrites) chain = recollect_chain(cmd);
     for (int i = 0; i < chain->count; ++i) chain->members[i]->cached_ref = nullptr;
+}
+
+// What CLEARREFS does; on the calls of a subroutine whose variables are all
+// in its frame there is nothing left to clear, which one comparison tells.
+// The chain is collected when the record's operation is derived.
+static inline void clear_chain(Command* cmd) {
+    if (static_cast<RefChain*>(cmd->op_data)->clean_at != fast_rewrites + 1) clear_members(cmd);
 }
 
 // A subroutine's prologue as the parser emits it: PUSHSYMLIST, CLEARREFS,
 // NUMPARAM, per scalar parameter REQUIRE, MAKELOCAL, POPDBLSYM or POPSTRSYM,
-// then REQUIRE (nothing left) and POP.
+// then REQUIRE (nothing left) and POP; and the LOCAL scalars that follow it
+// straight away. Entering it pushes a frame that holds numparams, the
+// parameters and those locals.
 struct Prologue {
     Command* clear;
-    Command* numparam;
-    Command* resume;
-    int count;
-    unsigned numparam_hash;
-    struct Param {
-        Command* make;  // MAKELOCAL
-        Command* bind;  // POPDBLSYM or POPSTRSYM
-        uint32_t kind;  // STACK_NUMBER or STACK_STRING
-        unsigned hash;  // of the name
-    } params[16];
+    Command* resume;     // the body's first record after the locals
+    int count;           // parameters
+    uint32_t kind[16];   // STACK_NUMBER or STACK_STRING, by parameter
+    FramePool pool;      // numparams, the parameters, the locals
 };
+
+// Adds a symbol for the named record to the frame; false when the frame
+// has one of that name and type already (the error of MAKELOCAL) or is full.
+static bool add_slot(FramePool& pool, const Command* named, int type) {
+    if (pool.count == FramePool::MAX_SLOTS) return false;
+    for (int i = 0; i < pool.count; ++i)
+        if (pool.slot[i].type == type && strcmp(pool.slot[i].name, named->name) == 0) return false;
+    pool.slot[pool.count++] = {named->name, symbol_name_hash(named->name), type};
+    if (type == SYM_STRING) pool.strings = true;
+    return true;
+}
 
 static Prologue* match_prologue(Command* c) {
     Command* clear = c->next;
@@ -223,7 +238,7 @@ static Prologue* match_prologue(Command* c) {
     if (!has_type(clear, C::CLEARREFS) || !has_type(numparam, C::NUMPARAM) || !numparam->name) return nullptr;
     Prologue p{};
     p.clear = clear;
-    p.numparam = numparam;
+    add_slot(p.pool, numparam, SYM_NUMBER);
     Command* r = numparam->next;
     while (has_type(r, C::REQUIRE) && r->int_arg != STACK_FREE) {
         Command* make = r->next;
@@ -232,29 +247,31 @@ static Prologue* match_prologue(Command* c) {
         bool number = r->int_arg == STACK_NUMBER && make->int_arg == SYM_NUMBER && bind->type == C::POPDBLSYM;
         bool string = r->int_arg == STACK_STRING && make->int_arg == SYM_STRING && bind->type == C::POPSTRSYM;
         if (!number && !string) return nullptr;
-        // A name taken twice is the error of MAKELOCAL: left to it.
-        if (strcmp(make->name, numparam->name) == 0) return nullptr;
-        for (int i = 0; i < p.count; ++i)
-            if (p.params[i].make->int_arg == make->int_arg && strcmp(p.params[i].make->name, make->name) == 0) return nullptr;
-        p.params[p.count++] = {make, bind, static_cast<uint32_t>(r->int_arg), symbol_name_hash(make->name)};
+        if (!add_slot(p.pool, make, make->int_arg)) return nullptr;
+        p.kind[p.count++] = static_cast<uint32_t>(r->int_arg);
         r = bind->next;
     }
     if (!has_type(r, C::REQUIRE) || r->int_arg != STACK_FREE || !has_type(r->next, C::POP)) return nullptr;
-    p.resume = skip_markers(r->next->next);
-    p.numparam_hash = symbol_name_hash(numparam->name);
+    // LOCALs that open the body, with no label before them: nothing in the
+    // body runs before they exist, so they can be part of the frame.
+    p.pool.locals_from = p.pool.count;
+    r = r->next->next;
+    for (; has_type(r, C::MAKELOCAL) && r->name && (r->int_arg == SYM_NUMBER || r->int_arg == SYM_STRING); r = r->next)
+        if (!add_slot(p.pool, r, r->int_arg)) break;
+    p.resume = skip_markers(r);
+    p.pool.last_offset = frame_offset(p.pool.count - 1);
     auto* prologue = static_cast<Prologue*>(my_malloc(sizeof(Prologue)));
     *prologue = p;
-    // The body's commands that name a parameter find it in the frame.
+    // The body's variable commands that name a symbol of the frame find it there.
     for (Command* m = clear->next_named; m && m != clear; m = m->next_named) {
+        if (!m->name || !is_variable(m->type)) continue;
         bool numeric = m->type == C::PUSHDBLSYM || m->type == C::POPDBLSYM;
-        bool textual = m->type == C::PUSHSTRSYM || m->type == C::POPSTRSYM || m->type == C::PUSHSTRPTR;
-        if (!m->name || (!numeric && !textual)) continue;
-        for (int i = 0; i < p.count; ++i) {
-            const Prologue::Param& param = p.params[i];
-            if ((param.kind == STACK_NUMBER) == numeric && strcmp(param.make->name, m->name) == 0) {
-                m->frame_owner = prologue;
-                m->frame_slot = i;
-                if (never_cached(m)) m->cached_ref = nullptr;  // from a run before the frame existed
+        for (int i = 0; i < p.pool.count; ++i) {
+            const FramePool::Slot& slot = p.pool.slot[i];
+            if ((slot.type == SYM_NUMBER) == numeric && strcmp(slot.name, m->name) == 0) {
+                m->frame_owner = &prologue->pool;
+                m->frame_offset = frame_offset(i);
+                m->cached_ref = nullptr;  // from a run before the frame existed
             }
         }
     }
@@ -658,6 +675,7 @@ static uint16_t fused_op(Command* c) {
             if (c->op_data) return F_ENTER;
             break;
         case C::CLEARREFS:
+            if (!c->op_data) c->op_data = collect_chain(c);
             if (bt == C::POPSYMLIST && has_type(d, C::RETVAL) && has_type(e, C::RET_FROM_FUN)) {
                 c->resume = d;
                 return F_LEAVE;
@@ -698,16 +716,72 @@ static void derive_new_records() {
 
 // ---- helpers of the operations
 
-// A parameter is the only symbol of its name and type in its call's list,
-// so the lookup finds the one in the frame.
-static double* resolve_number(Command* c) {
-    if (c->frame_owner && symhead->frame_owner == c->frame_owner) return &symhead->frame[c->frame_slot]->value;
+// The cell of a numeric variable record that is not cached: in the frame,
+// or looked up.
+static inline double* uncached_cell(Command* c) {
+    if (Symbol* s = frame_symbol(c)) return &s->value;
     return number_cell(c);
 }
+
+// Out of line for most operations, which mostly find their cell cached:
+// the hot loop stays small.
+[[gnu::noinline]] static double* resolve_number(Command* c) { return uncached_cell(c); }
 
 static inline double* cell_of(Command* c) {
     auto* cell = static_cast<double*>(c->cached_ref);
     return cell ? cell : resolve_number(c);
+}
+
+// cell_of with the frame looked at inline, for the few operations a small
+// subroutine's body mostly runs on its parameters.
+static inline double* frame_cell_of(Command* c) {
+    auto* cell = static_cast<double*>(c->cached_ref);
+    return cell ? cell : uncached_cell(c);
+}
+
+// The same for a string variable record.
+static inline char** text_cell_of(Command* c) {
+    auto** cell = static_cast<char**>(c->cached_ref);
+    if (cell) return cell;
+    if (Symbol* s = frame_symbol(c)) return reinterpret_cast<char**>(&s->data);
+    return string_cell(c);
+}
+
+// Whether the supplied arguments of a call, the first at first and each
+// further one above it, fit the parameters of p; if not, the prologue runs
+// record by record and reports what is wrong.
+static inline bool arguments_fit(const Prologue* p, const StackEntry* first, int supplied) {
+    if (supplied > p->count) return false;
+    for (int i = 0; i < supplied; ++i, first = first->above)
+        if (first->kind != p->kind[i]) return false;
+    return true;
+}
+
+// Pushes the frame of a call of p and binds its arguments, the first at
+// first and each further one above it (upward) or below it; a missing one
+// gets the default of its kind, as REQUIRE gives it.
+static inline void enter_frame(Prologue* p, StackEntry* first, int supplied, bool upward) {
+    clear_chain(p->clear);
+    Symbol* slots = frame_slots(push_frame(&p->pool));
+    slots[0].value = supplied;  // numparams
+    StackEntry* arg = first;
+    for (int i = 0; i < p->count; ++i) {
+        Symbol& s = slots[i + 1];
+        bool number = p->kind[i] == STACK_NUMBER;
+        if (i < supplied) {
+            if (number) {
+                s.value = arg->value;
+            } else {
+                s.data = arg->text ? arg->text : my_strdup("");
+                arg->text = nullptr;
+            }
+            arg = upward ? arg->above : arg->below;
+        } else if (number) {
+            s.value = 0.0;
+        } else {
+            s.data = my_strdup("");
+        }
+    }
 }
 
 // The text of a string operand where it is stored; false when it must be
@@ -908,13 +982,13 @@ op_PUSHDBL:
     NEXT();
 
 op_PUSHDBLSYM:
-    PUSH_NUMBER(*cell_of(pc));
+    PUSH_NUMBER(*frame_cell_of(pc));
     NEXT();
 
 op_POPDBLSYM: {
     StackEntry* t = sp->below;
     if (!IS_NUMBER(t)) OUT(popdblsym(pc));
-    *cell_of(pc) = t->value;
+    *frame_cell_of(pc) = t->value;
     sp = t;
     NEXT();
 }
@@ -1003,6 +1077,32 @@ op_QGOSUB: {
 }
 
 op_QCALL: {
+    Command* entry = pc->cached_target->fnext;
+    if (entry->op == F_ENTER) {
+        // The call and the prologue at once, without the reshuffle: the
+        // arguments lie above the marker, the last on top, and the
+        // marker's slot takes the return address.
+        auto* p = static_cast<Prologue*>(entry->op_data);
+        StackEntry* marker = sp->below;
+        int supplied = 0;
+        // Mostly every parameter has its argument.
+        for (int i = p->count - 1; i >= 0 && marker->kind == p->kind[i]; --i, marker = marker->below) ++supplied;
+        if (marker->kind != STACK_FREE) {
+            supplied = 0;
+            for (marker = sp->below; marker->kind != STACK_FREE && marker->kind != STACK_ROOT && supplied <= p->count;
+                 marker = marker->below)
+                ++supplied;
+        }
+        if (marker->kind == STACK_FREE && arguments_fit(p, marker->above, supplied)) {
+            enter_frame(p, marker->above, supplied, true);
+            marker->kind = STACK_RETADDCALL;
+            marker->command = pc;
+            sp = marker->above;
+            current = entry;
+            pc = p->resume;
+            DISPATCH();
+        }
+    }
     StackEntry* s;
     PUSH_SLOT(s);
     s->kind = STACK_RETADDCALL;
@@ -1105,11 +1205,11 @@ op_VV_MUL:
     pc = pc->resume;
     NEXT();
 op_VK_ADD:
-    PUSH_NUMBER(*cell_of(pc) + pc->k);
+    PUSH_NUMBER(*frame_cell_of(pc) + pc->k);
     pc = pc->resume;
     NEXT();
 op_VK_SUB:
-    PUSH_NUMBER(*cell_of(pc) - pc->k);
+    PUSH_NUMBER(*frame_cell_of(pc) - pc->k);
     pc = pc->resume;
     NEXT();
 op_VK_MUL:
@@ -1232,7 +1332,7 @@ op_VV_CMP_BR: {
     BRANCH(!compare(pc->op_arg, a, *cell_of(pc->next)), pc->resume);
 }
 op_VK_CMP_BR:
-    BRANCH(!compare(pc->op_arg, *cell_of(pc), pc->k), pc->resume);
+    BRANCH(!compare(pc->op_arg, *frame_cell_of(pc), pc->k), pc->resume);
 op_V_CMP_BR: {
     StackEntry* t = sp->below;
     if (!IS_NUMBER(t)) PLAIN();
@@ -1367,36 +1467,17 @@ op_RETVAL:
 
 op_ENTER: {
     auto* p = static_cast<Prologue*>(pc->op_data);
-    // The arguments lie above the marker, the first on top.
+    // After the call's reshuffle the arguments lie above the marker, the
+    // first on top.
     int supplied = 0;
     StackEntry* e = sp->below;
     for (; e && e->kind != STACK_FREE; e = e->below) {
-        if (e->kind == STACK_ROOT || supplied == p->count || e->kind != p->params[supplied].kind) PLAIN();
+        if (e->kind == STACK_ROOT || supplied == p->count || e->kind != p->kind[supplied]) PLAIN();
         ++supplied;
     }
     if (!e) PLAIN();
-    pushsymlist();
-    clear_chain(p->clear);
-    symhead->frame_owner = p;
-    create_local(p->numparam->name, p->numparam_hash, SYM_NUMBER)->value = supplied;
-    for (int i = 0; i < p->count; ++i) {
-        const Prologue::Param& param = p->params[i];
-        StackEntry* arg = i < supplied ? sp->below : nullptr;
-        if (param.kind == STACK_NUMBER) {
-            Symbol* s = create_local(param.make->name, param.hash, SYM_NUMBER);
-            s->value = arg ? arg->value : 0.0;
-            symhead->frame[i] = s;
-        } else {
-            Symbol* s = create_local(param.make->name, param.hash, SYM_STRING);
-            char* text = arg && arg->text ? arg->text : my_strdup("");
-            if (arg) arg->text = nullptr;
-            s->data = text;
-            param.bind->cached_ref = &s->data;
-            symhead->frame[i] = s;
-        }
-        if (arg) sp = arg;
-    }
-    sp = sp->below;  // the marker
+    enter_frame(p, sp->below, supplied, false);
+    sp = e;  // the marker goes as well
     pc = p->resume;
     DISPATCH();
 }
@@ -1404,7 +1485,10 @@ op_ENTER: {
 op_LEAVE: {
     // CLEARREFS, POPSYMLIST, RETVAL, RET_FROM_FUN
     clear_chain(pc);
-    popsymlist();
+    if (symhead->pool)
+        pop_frame(false);
+    else
+        popsymlist();
     Command* rv = pc->resume;
     pc = rv;
     int supplied = rv->int_arg, expected = rv->int_arg2;
@@ -1423,21 +1507,22 @@ op_LEAVE: {
         }
         JUMP_TO(call);
     }
-    StackEntry* r = t && t != stackroot ? t->below : nullptr;
-    if (r == nullptr || r == stackroot || r->kind != STACK_RETADDCALL) PLAIN();
+    // The value on top (there is a slot above the root entry at least),
+    // and the return address below it.
+    if (t == stackroot) PLAIN();
+    StackEntry* r = t->below;
+    if (r->kind != STACK_RETADDCALL) PLAIN();
     Command* call = r->command;
     r->kind = t->kind;
     r->text = t->text;
     r->value = t->value;
-    t->kind = STACK_RETADDCALL;
-    t->command = call;
+    t->text = nullptr;  // moved down with the value: t is free now
     sp = t;
     JUMP_TO(call);
 }
 
 op_STRSYM_DEFERRED: {
-    char** cell = static_cast<char**>(pc->cached_ref);
-    if (!cell) cell = string_cell(pc);
+    text_cell_of(pc);  // resolved now, read by the consumer
     StackEntry* e;
     PUSH_SLOT(e);
     e->kind = STACK_STRING;
@@ -1455,8 +1540,8 @@ op_STR_CONSUME: {
         arg[i] = e = e->below;
         if (!e) PLAIN();
     }
-    char** cell = static_cast<char**>(source->cached_ref);
-    if (!is_placeholder(arg[0]) || !cell) PLAIN();
+    if (!is_placeholder(arg[0])) PLAIN();
+    char** cell = text_cell_of(source);
     for (int i = 1; i < count; ++i)
         if (arg[i]->kind != argument_kind(pc, i)) PLAIN();
     const char* s = *cell ? *cell : "";
@@ -1509,8 +1594,8 @@ op_STR_APPEND: {
     Command* store = pc->next;
     StackEntry* right = sp->below;
     StackEntry* left = right ? right->below : nullptr;
-    char** cell = static_cast<char**>(source->cached_ref);
-    if (!left || !is_placeholder(left) || right->kind != STACK_STRING || !cell) PLAIN();
+    if (!left || !is_placeholder(left) || right->kind != STACK_STRING) PLAIN();
+    char** cell = text_cell_of(source);
     if (string_cell(store) != cell) goto op_STR_CONSUME;
     const char* t = right->text ? right->text : "";
     append_in_place(cell, t, strlen(t));

@@ -55,7 +55,7 @@ static SymbolList* new_list() {
         l = static_cast<SymbolList*>(my_malloc(sizeof(SymbolList)));
     l->first = l->last = nullptr;
     l->newer = l->older = nullptr;
-    l->frame_owner = nullptr;
+    l->pool = nullptr;
     return l;
 }
 
@@ -78,8 +78,7 @@ static unsigned command_name_hash(const char* name) {
     return m.hash;
 }
 
-static Symbol* make_symbol(int type, const char* name, bool borrow, unsigned hash) {
-    Symbol* s = new_symbol_record();
+static void fill_symbol(Symbol* s, int type, const char* name, bool borrow, unsigned hash) {
     s->type = type;
     s->link = nullptr;
     s->next = nullptr;
@@ -90,6 +89,11 @@ static Symbol* make_symbol(int type, const char* name, bool borrow, unsigned has
     s->value = 0.0;
     s->length_known = false;
     s->lent = false;
+}
+
+static Symbol* make_symbol(int type, const char* name, bool borrow, unsigned hash) {
+    Symbol* s = new_symbol_record();
+    fill_symbol(s, type, name, borrow, hash);
     return s;
 }
 
@@ -175,24 +179,33 @@ void pushsymlist() {
     symhead = l;
 }
 
+// Releases a symbol of a dropped list and its record.
+static void drop_symbol(Symbol* s, bool debug) {
+    if (debug || s->link || s->type != SYM_NUMBER || !s->borrowed) {
+        freesym(s);
+    } else {
+        // A local number named by its command owns nothing.
+        s->data = nullptr;
+        s->name = nullptr;
+        s->borrowed = false;
+    }
+    recycle_symbol(s);
+}
+
 void popsymlist() {
     SymbolList* list = symhead;
     // The global list lives until the end, even if a jump out of a
     // subroutine body has unbalanced the scopes.
     if (list == nullptr || list == symroot) return;
+    if (list->pool) {
+        pop_frame(infolevel >= DEBUG);
+        return;
+    }
     int count = 0;
     bool debug = infolevel >= DEBUG;
     for (Symbol* s = list->first; s;) {
         Symbol* next = s->next;
-        if (debug || s->link || s->type != SYM_NUMBER || !s->borrowed) {
-            freesym(s);
-        } else {
-            // A local number named by its command owns nothing.
-            s->data = nullptr;
-            s->name = nullptr;
-            s->borrowed = false;
-        }
-        recycle_symbol(s);
+        drop_symbol(s, debug);
         s = next;
         ++count;
     }
@@ -230,6 +243,82 @@ void freesym(Symbol* s) {
     if (!s->borrowed) free(s->name);
     s->name = nullptr;
     s->borrowed = false;
+}
+
+// ---- frames
+
+SymbolList* new_frame(FramePool* pool) {
+    auto* f = static_cast<SymbolList*>(my_malloc(sizeof(SymbolList) + sizeof(Symbol) * pool->count));
+    Symbol* slots = frame_slots(f);
+    for (int i = 0; i < pool->count; ++i) {
+        const FramePool::Slot& slot = pool->slot[i];
+        fill_symbol(&slots[i], slot.type, slot.name, true, slot.hash);
+        if (i) slots[i - 1].next = &slots[i];
+    }
+    f->first = slots;
+    f->last = &slots[pool->count - 1];
+    f->newer = f->older = nullptr;
+    f->pool = pool;
+    ++pool->made;
+    return f;
+}
+
+void trim_frames(FramePool* pool) {
+    SymbolList* keep = pool->spare;
+    for (int i = 1; i < FramePool::KEPT && keep; ++i) keep = keep->older;
+    if (!keep) return;
+    // Spare frames own nothing but themselves.
+    for (SymbolList* f = keep->older; f;) {
+        SymbolList* older = f->older;
+        free(f);
+        --pool->made;
+        f = older;
+    }
+    keep->older = nullptr;
+}
+
+void release_frame(SymbolList* f, bool debug) {
+    Symbol* slots = frame_slots(f);
+    Symbol* own_last = &slots[f->pool->count - 1];
+    auto own = [&](const Symbol* s) {
+        auto at = reinterpret_cast<uintptr_t>(s);
+        return at >= reinterpret_cast<uintptr_t>(slots) && at <= reinterpret_cast<uintptr_t>(own_last);
+    };
+    int count = 0;
+    for (Symbol* s = slots; s; ++count) {
+        Symbol* next = s->next;
+        if (!own(s)) {
+            drop_symbol(s, debug);
+        } else {
+            if (debug || s->type == SYM_STRING) {
+                // Released as any symbol, but its name stays the frame's.
+                char* name = s->name;
+                freesym(s);
+                s->name = name;
+                s->borrowed = true;
+            }
+            s->value = 0.0;
+        }
+        s = next;
+    }
+    own_last->next = nullptr;
+    f->last = own_last;
+    if (debug) errorf(DEBUG, M_REMOVED_SYMLIST, count);
+}
+
+void release_texts(SymbolList* f) {
+    Symbol* slots = frame_slots(f);
+    for (int i = 1; i < f->pool->count; ++i) {
+        Symbol& s = slots[i];
+        if (s.type == SYM_STRING) {
+            free(s.data);
+            s.data = nullptr;
+            s.length_known = false;
+            s.lent = false;
+        } else {
+            s.value = 0.0;
+        }
+    }
 }
 
 // ---- names
@@ -293,13 +382,18 @@ void create_numparam() { add_command(CommandType::NUMPARAM, dotify("numparams", 
 // ---- variable access
 // The first execution (after a CLEARREFS) resolves the symbol and caches the
 // address of its value cell; later executions use the cell directly. A
-// numeric record that names a parameter of a subroutine whose frame the fast
-// loop knows (frame_owner) is never cached: the CLEARREFS records leave it
-// out.
+// record that names a symbol of a frame (frame_owner) is never cached: the
+// CLEARREFS records leave it out.
+
+// frame_symbol, below the debug level: the trace shows the lookup.
+static inline Symbol* traced_frame_symbol(const Command* cmd) {
+    return infolevel < DEBUG ? frame_symbol(cmd) : nullptr;
+}
 
 double* number_cell(Command* cmd) {
     auto* cell = static_cast<double*>(cmd->cached_ref);
     if (cell == nullptr) {
+        if (Symbol* s = traced_frame_symbol(cmd)) return &s->value;
         cell = &lookup(cmd->name, SYM_NUMBER, 3, true)->value;
         if (!cmd->frame_owner) cmd->cached_ref = cell;
     }
@@ -309,8 +403,9 @@ double* number_cell(Command* cmd) {
 char** string_cell(Command* cmd) {
     auto** cell = static_cast<char**>(cmd->cached_ref);
     if (cell == nullptr) {
+        if (Symbol* s = traced_frame_symbol(cmd)) return reinterpret_cast<char**>(&s->data);
         cell = reinterpret_cast<char**>(&lookup(cmd->name, SYM_STRING, 3, true)->data);
-        cmd->cached_ref = cell;
+        if (!cmd->frame_owner) cmd->cached_ref = cell;
     }
     return cell;
 }
@@ -356,10 +451,6 @@ void pushstrptr(Command* cmd) {
 // ---- declarations inside subroutines
 
 unsigned symbol_name_hash(const char* name) { return command_name_hash(name); }
-
-Symbol* create_local(const char* name, unsigned hash, int type) {
-    return create_in(symhead, name, hash, type, true, M_CREATED_LOCAL);
-}
 
 void makelocal(Command* cmd) {
     const char* name = cmd->name ? cmd->name : "";
