@@ -2,12 +2,13 @@
 # Installs the Debian packages the build and the tests need, if any is
 # missing. With package names as arguments it installs those instead (the
 # benchmark's peers use it so). gstreamer1.0-plugins-good: the WAV and MP3
-# decoders and the sound server's output of Qt's media backend (SOUNDPLAY).
+# decoders and the sound server's output of Qt's media backend (SOUNDPLAY);
+# libxml2-utils: xmllint, which checks the generated editor files.
 set -euo pipefail
 packages=(g++ cmake ninja-build make pkg-config flex bison libncurses-dev dpkg-dev
           libgtest-dev libgmock-dev tmux clang libclang-rt-14-dev
           qt6-base-dev qt6-svg-dev qt6-multimedia-dev fonts-dejavu-core
-          gstreamer1.0-plugins-good)
+          gstreamer1.0-plugins-good libxml2-utils)
 [[ $# -gt 0 ]] && packages=("$@")
 missing=()
 for p in "${packages[@]}"; do
