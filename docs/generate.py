@@ -12,7 +12,7 @@ from the Markdown pages.
   generate.py html OUTDIR        write the HTML pages into OUTDIR
   generate.py links              fail when a link between the HTML pages is broken
   generate.py examples JOV       run every ```jov example and compare it with the
-                                 ```output (and ```stderr) block after it
+                                 ```output, ```stderr and ```status blocks after it
   generate.py keywords           print the keywords with their group
 
 Standard library only.
@@ -50,7 +50,7 @@ PAGE_ORDER = [
     "language.md", "expressions.md", "control-flow.md", "subroutines.md",
     "numeric-functions.md", "string-functions.md", "formatting.md",
     "print-input.md", "files.md", "terminal.md", "data-peek-poke.md",
-    "startup.md", "bound-programs.md", "errors.md", "free-style.md",
+    "system.md", "startup.md", "bound-programs.md", "errors.md", "free-style.md",
     "gui-windows.md", "gui-drawing.md", "gui-events.md",
     "gui-containers.md", "gui-controls.md", "gui-controls-values.md",
     "gui-menus.md", "gui-lists.md", "gui-trees-columns.md",
@@ -741,13 +741,14 @@ def doc_examples():
         for n, (kind, line, body) in enumerate(blocks):
             if kind != "jov":
                 continue
-            expected = {"output": None, "stderr": None}
-            for kind2, _, body2 in blocks[n + 1:n + 3]:
+            expected = {"output": None, "stderr": None, "status": None}
+            for kind2, _, body2 in blocks[n + 1:n + 4]:
                 if kind2 == "jov":
                     break
                 if kind2 in expected:
                     expected[kind2] = body2
-            yield os.path.relpath(path, ROOT), line, body, expected["output"], expected["stderr"]
+            status = int(expected["status"]) if expected["status"] else None
+            yield os.path.relpath(path, ROOT), line, body, expected["output"], expected["stderr"], status
 
 
 def cmd_examples(jov):
@@ -756,7 +757,8 @@ def cmd_examples(jov):
     import tempfile
     failed = 0
     count = 0
-    for page, line, program, out, err in doc_examples():
+    jov = os.path.abspath(jov)
+    for page, line, program, out, err, status in doc_examples():
         count += 1
         with tempfile.TemporaryDirectory() as work:
             prog = os.path.join(work, "example.jov")
@@ -774,10 +776,12 @@ def cmd_examples(jov):
         problems = []
         if out is not None and stdout != out:
             problems.append("standard output\n%s\ninstead of\n%s" % (stdout, out))
+        if status is not None and r.returncode != status:
+            problems.append("exit status %d instead of %d" % (r.returncode, status))
         if err is not None:
             if stderr != err:
                 problems.append("standard error\n%s\ninstead of\n%s" % (stderr, err))
-        elif r.returncode != 0 or stderr:
+        elif (status is None and r.returncode != 0) or stderr:
             problems.append("exit status %d, standard error\n%s" % (r.returncode, stderr))
         if problems:
             print("%s:%d: %s" % (page, line, "; ".join(problems)))
