@@ -13,6 +13,7 @@ from the Markdown pages.
   generate.py links              fail when a link between the HTML pages is broken
   generate.py examples JOV       run every ```jov example and compare it with the
                                  ```output, ```stderr and ```status blocks after it
+                                 (an ```input block is its standard input)
   generate.py keywords           print the keywords with their group
 
 Standard library only.
@@ -715,7 +716,7 @@ def cmd_links():
 
 
 def doc_examples():
-    """(page, line, program, expected stdout or None, expected stderr or None)."""
+    """(page, line, program, input, expected stdout, stderr and status, each None when not given)."""
     sources = [os.path.join(DOCS, n) for n in sorted(os.listdir(DOCS)) if n.endswith(".md")]
     sources += [os.path.join(REFERENCE, n) for n in sorted(os.listdir(REFERENCE)) if n.endswith(".md")]
     for path in sources:
@@ -741,14 +742,15 @@ def doc_examples():
         for n, (kind, line, body) in enumerate(blocks):
             if kind != "jov":
                 continue
-            expected = {"output": None, "stderr": None, "status": None}
-            for kind2, _, body2 in blocks[n + 1:n + 4]:
+            expected = {"input": None, "output": None, "stderr": None, "status": None}
+            for kind2, _, body2 in blocks[n + 1:n + 5]:
                 if kind2 == "jov":
                     break
                 if kind2 in expected:
                     expected[kind2] = body2
             status = int(expected["status"]) if expected["status"] else None
-            yield os.path.relpath(path, ROOT), line, body, expected["output"], expected["stderr"], status
+            yield (os.path.relpath(path, ROOT), line, body, expected["input"], expected["output"],
+                   expected["stderr"], status)
 
 
 def cmd_examples(jov):
@@ -758,15 +760,15 @@ def cmd_examples(jov):
     failed = 0
     count = 0
     jov = os.path.abspath(jov)
-    for page, line, program, out, err, status in doc_examples():
+    for page, line, program, given, out, err, status in doc_examples():
         count += 1
         with tempfile.TemporaryDirectory() as work:
             prog = os.path.join(work, "example.jov")
             with open(prog, "w", encoding="utf-8") as f:
                 f.write(program)
             try:
-                r = subprocess.run([jov, "example.jov"], cwd=work, stdin=subprocess.DEVNULL,
-                                   capture_output=True, timeout=20)
+                r = subprocess.run([jov, "example.jov"], cwd=work, capture_output=True, timeout=20,
+                                   input=(given or "").encode("utf-8"))
             except subprocess.TimeoutExpired:
                 print("%s:%d: the example did not end" % (page, line))
                 failed = 1
