@@ -179,37 +179,40 @@ def word_in(word, text):
     return re.search(r"(?<![A-Za-z0-9_$])" + re.escape(word) + r"(?![A-Za-z0-9_$])", text) is not None
 
 
+SYNTAX_LINE = re.compile(r"^\s*(?:[a-z_][\w.]*\$?\s*=\s*)?[A-Z][A-Z0-9_]*\$?(?![\w$])")
+
+
 def entries(page_path):
     """(heading, anchor, definition text) for each entry of a page.
 
-    An entry is a heading; its definition text is the heading itself, the
-    syntax lines indented under it before any prose, and the leading code span
-    of every list item in its section ("- `WORD ...`").
+    An entry is a heading. Its definition text is the heading itself, every
+    syntax line of its section (a line of an untagged code block, fenced or
+    indented, that begins with a keyword in capitals, possibly after
+    "name =") and the leading code span of every list item ("- `WORD ...`").
+    Examples are written in lower case, so they define nothing.
     """
     result = []
     heading = None
-    in_fence = False
-    prose_seen = False
+    fence = None
     with open(page_path, encoding="utf-8") as f:
         for line in f:
             line = line.rstrip("\n")
-            if line.startswith("```"):
-                in_fence = not in_fence
-                continue
-            if in_fence:
-                continue
-            m = re.match(r"^(#{1,6})\s+(.*)$", line)
+            m = re.match(r"^```(\w*)", line)
             if m:
-                heading = [m.group(2), slug(m.group(2)), m.group(2)]
-                result.append(heading)
-                prose_seen = False
+                fence = None if fence is not None else m.group(1)
                 continue
+            if fence is None:
+                m = re.match(r"^(#{1,6})\s+(.*)$", line)
+                if m:
+                    heading = [m.group(2), slug(m.group(2)), m.group(2)]
+                    result.append(heading)
+                    continue
             if heading is None:
                 continue
-            if line.startswith("    ") and not prose_seen:
-                heading[2] += "\n" + line
-            elif line.strip():
-                prose_seen = True
+            if fence == "" or (fence is None and line.startswith("    ")):
+                if SYNTAX_LINE.match(line):
+                    heading[2] += "\n" + line
+            elif fence is None:
                 m = re.match(r"^\s*[-*]\s+`([^`]+)`", line)
                 if m:
                     heading[2] += "\n" + m.group(1)
@@ -767,8 +770,9 @@ def cmd_examples(jov):
             with open(prog, "w", encoding="utf-8") as f:
                 f.write(program)
             try:
+                env = dict(os.environ, QT_QPA_PLATFORM="offscreen")
                 r = subprocess.run([jov, "example.jov"], cwd=work, capture_output=True, timeout=20,
-                                   input=(given or "").encode("utf-8"))
+                                   input=(given or "").encode("utf-8"), env=env)
             except subprocess.TimeoutExpired:
                 print("%s:%d: the example did not end" % (page, line))
                 failed = 1
