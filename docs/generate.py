@@ -13,7 +13,9 @@ from the Markdown pages.
   generate.py links              fail when a link between the HTML pages is broken
   generate.py examples JOV       run every ```jov example and compare it with the
                                  ```output, ```stderr and ```status blocks after it
-                                 (an ```input block is its standard input)
+                                 (an ```input block is its standard input); a
+                                 ```jov-interactive program waits for the user,
+                                 so it is only compiled (jov -check)
   generate.py keywords           print the keywords with their group
 
 Standard library only.
@@ -40,9 +42,10 @@ INTERNAL = {"RUNTIME_CREATED_SUB"}
 # listed here passes the entry check only while its page does not exist yet;
 # once the page is there, the keyword must have an entry like any other.
 PENDING = {
-    "gui-containers.md": ["BOXVIEW", "TABVIEW", "SPLITVIEW", "STACKVIEW", "SCROLLBAR"],
+    "gui-containers.md": ["VIEW", "DROPZONE", "BOXVIEW", "TABVIEW", "SPLITVIEW", "STACKVIEW",
+                          "SCROLLBAR"],
     "gui-menus.md": ["MENU", "SUBMENU", "POPUPMENU"],
-    "gui-lists.md": ["LISTBOX", "DROPBOX", "SORT"],
+    "gui-lists.md": ["LISTBOX", "DROPBOX", "SORT", "SELECT"],
     "gui-trees-columns.md": ["TREEBOX", "COLUMNBOX", "COLUMN", "COLLAPSE", "EXPAND"],
 }
 
@@ -503,7 +506,7 @@ def inline(text):
     out = []
     for part in parts:
         if part.startswith("`") and part.endswith("`") and len(part) > 1:
-            out.append("<code>%s</code>" % html.escape(part[1:-1]))
+            out.append("<code>%s</code>" % html.escape(part[1:-1].replace("\\|", "|")))
             continue
         s = html.escape(part, quote=False)
         def link(m):
@@ -637,6 +640,14 @@ def write_html(outdir):
             f.write(page)
     with open(os.path.join(outdir, "style.css"), "w", encoding="utf-8") as f:
         f.write(STYLE)
+    front = ("# jov documentation\n\n"
+             "- [Tutorial: a small GUI program, step by step](tutorial.md)\n"
+             "- [Language reference](reference/README.md)\n"
+             "- [Keyword index](reference/keywords.md)\n")
+    page = markdown_to_html(front, "jov documentation").replace("{ROOT}", "")
+    page = page.replace('href="reference/README.html', 'href="reference/index.html')
+    with open(os.path.join(outdir, "index.html"), "w", encoding="utf-8") as f:
+        f.write(page)
 
 
 # ------------------------------------------------------------------ commands
@@ -743,6 +754,9 @@ def doc_examples():
                     i += 1
             i += 1
         for n, (kind, line, body) in enumerate(blocks):
+            if kind == "jov-interactive":
+                yield os.path.relpath(path, ROOT), line, body, "check", None, None, None
+                continue
             if kind != "jov":
                 continue
             expected = {"input": None, "output": None, "stderr": None, "status": None}
@@ -771,7 +785,10 @@ def cmd_examples(jov):
                 f.write(program)
             try:
                 env = dict(os.environ, QT_QPA_PLATFORM="offscreen")
-                r = subprocess.run([jov, "example.jov"], cwd=work, capture_output=True, timeout=20,
+                # An interactive example waits for the user: it is only compiled.
+                command = [jov, "-check", "example.jov"] if given == "check" else [jov, "example.jov"]
+                given = None if given == "check" else given
+                r = subprocess.run(command, cwd=work, capture_output=True, timeout=20,
                                    input=(given or "").encode("utf-8"), env=env)
             except subprocess.TimeoutExpired:
                 print("%s:%d: the example did not end" % (page, line))
