@@ -28,7 +28,9 @@ import re
 import sys
 from collections import OrderedDict
 
-ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+# The source tree; JOV_SOURCE_ROOT points the script at another one (the
+# tests run it on a scratch copy with a keyword added).
+ROOT = os.environ.get("JOV_SOURCE_ROOT") or os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 SCANNER = os.path.join(ROOT, "frontend", "scanner.l")
 DOCS = os.path.join(ROOT, "docs")
 REFERENCE = os.path.join(DOCS, "reference")
@@ -267,10 +269,16 @@ def keywords_md():
     return "\n".join(out)
 
 
+# Words the editor files colour as the start of a comment, not as keywords.
+COMMENT_WORDS = {"REM"}
+
+
 def grouped():
     kws = keywords()
     groups = {}
     for w, g in kws.items():
+        if w in COMMENT_WORDS:
+            continue
         groups.setdefault(g, []).append(w)
     return groups
 
@@ -306,7 +314,6 @@ def vim_syntax():
         "",
         r"syn match jovNumber /\<\d\+\(\.\d*\)\=\(e[-+]\=\d\+\)\=\>/",
         r"syn match jovNumber /\.\d\+\(e[-+]\=\d\+\)\=\>/",
-        r"syn match jovNumber /\<0x\x\+\>/",
         r'syn region jovString start=/"/ skip=/\\\\\|\\"/ end=/"/ oneline contains=jovEscape',
         r'syn match jovEscape /\\[nt"\\abfrv]/ contained',
         r'syn match jovComment /\<rem\>.*$/',
@@ -350,7 +357,7 @@ def textmate():
             {"name": "comment.line.jov", "match": "^[#'].*$"},
             {"name": "string.quoted.double.jov", "begin": "\"", "end": "\"",
              "patterns": [{"name": "constant.character.escape.jov", "match": "\\\\."}]},
-            {"name": "constant.numeric.jov", "match": "(?i)(?<![\\w$])(?:0x[0-9a-f]+|\\d+(?:\\.\\d*)?(?:e[-+]?\\d+)?|\\.\\d+(?:e[-+]?\\d+)?)"},
+            {"name": "constant.numeric.jov", "match": "(?i)(?<![\\w$])(?:\\d+(?:\\.\\d*)?(?:e[-+]?\\d+)?|\\.\\d+(?:e[-+]?\\d+)?)"},
             words_rule("keyword.control.jov", g.get("statement", [])),
             words_rule("keyword.operator.word.jov", g.get("operator", [])),
             words_rule("constant.language.jov", g.get("constant", [])),
@@ -393,11 +400,12 @@ def gtksourceview():
         '    <style id="function" name="Function" map-to="def:builtin"/>',
         '    <style id="gui" name="GUI statement" map-to="def:function"/>',
         "  </styles>",
+        '  <default-regex-options case-sensitive="false"/>',
         '  <definitions>',
         '    <context id="jov" class="no-spell-check">',
         "      <include>",
         '        <context id="rem-comment" style-ref="comment" end-at-line-end="true" class="comment">',
-        '          <start case-sensitive="false">(?&lt;![\\w$.])rem\\b|//|^[#\']</start>',
+        '          <start>(?&lt;![\\w$.])rem\\b|//|^[#\']</start>',
         "        </context>",
         '        <context id="string" style-ref="string" end-at-line-end="true" class="string">',
         '          <start>"</start>',
@@ -409,7 +417,7 @@ def gtksourceview():
         "          </include>",
         "        </context>",
         '        <context id="number" style-ref="number">',
-        '          <match case-sensitive="false">(?&lt;![\\w$])(0x[0-9a-f]+|\\d+(\\.\\d*)?(e[-+]?\\d+)?|\\.\\d+(e[-+]?\\d+)?)</match>',
+        '          <match>(?&lt;![\\w$])(\\d+(\\.\\d*)?(e[-+]?\\d+)?|\\.\\d+(e[-+]?\\d+)?)</match>',
         "        </context>",
         '        <context ref="statements"/>',
         '        <context ref="operators"/>',
@@ -426,9 +434,7 @@ def gtksourceview():
     text += context("functions", "function", g.get("function", []))
     text += context("gui", "gui", g.get("gui", []))
     text += "  </definitions>\n</language>\n"
-    # The keyword contexts are case-insensitive as a whole.
-    text = text.replace('<context id="statements"', '<context id="statements"')
-    return text.replace('style-ref="keyword">\n      <prefix>', 'style-ref="keyword">\n      <prefix>')
+    return text
 
 
 def kate():
@@ -457,7 +463,7 @@ def kate():
         '        <keyword attribute="Constant" context="#stay" String="constants"/>',
         '        <keyword attribute="Function" context="#stay" String="functions"/>',
         '        <keyword attribute="GUI" context="#stay" String="gui"/>',
-        '        <RegExpr attribute="Number" context="#stay" String="\\b(0x[0-9a-fA-F]+|\\d+(\\.\\d*)?([eE][-+]?\\d+)?)\\b"/>',
+        '        <RegExpr attribute="Number" context="#stay" String="\\b(\\d+(\\.\\d*)?([eE][-+]?\\d+)?)\\b"/>',
         "      </context>",
         '      <context name="Comment" attribute="Comment" lineEndContext="#pop"/>',
         '      <context name="String" attribute="String" lineEndContext="#pop">',

@@ -8,19 +8,31 @@ python=$1 editors=$2
 ran=0 failed=0
 sample=$(mktemp -d)
 trap 'rm -rf "$sample"' EXIT
-printf 'rem a comment\nsub f$(a)\n  print "x\\"y", a + 1.5e3\nend sub\nwindow open 0,0 to 10,10, "w", "t"\n' >"$sample/s.jov"
+printf 'rem a comment\nprint left$("x"), 1.5e3\nwindow open 0,0 to 10,10, "w", "t"\nPrint Pi\n' >"$sample/s.jov"
 
+# Vim: the file type is detected, the syntax file loads without an error, and
+# words get their groups (line, column, group).
 if command -v vim >/dev/null && vim --version | grep -q '+syntax'; then
   ran=1
+  probe='echo v:errmsg'
+  for cell in 1,1,jovComment 2,1,jovStatement 2,7,jovFunction 2,13,jovString 2,19,jovNumber \
+              3,1,jovGui 4,1,jovStatement 4,7,jovConstant; do
+    IFS=, read -r line col group <<<"$cell"
+    probe+=" | echo '$line,$col,' . synIDattr(synID($line,$col,1),'name')"
+  done
   out=$(vim -es -N -u NONE -i NONE \
         -c "set rtp^=$editors/vim" -c 'syntax on' -c 'filetype on' \
         -c "edit $sample/s.jov" -c 'redir! > '"$sample/vim.out" \
-        -c 'echo v:errmsg' -c 'echo &filetype . " " . b:current_syntax . " " . synIDattr(synID(2,1,1),"name")' \
+        -c 'echo &filetype . " " . b:current_syntax' -c "$probe" \
         -c 'redir END' -c 'qa!' 2>&1)
-  got=$(tr '\n' ' ' <"$sample/vim.out")
-  if [[ -n $out || $got =~ E[0-9]+: || $got != *"jov jov jovStatement"* ]]; then
+  got=$(cat "$sample/vim.out")
+  if [[ -n $out || $got =~ E[0-9]+: || $got != *"jov jov"* ]]; then
     echo "vim: the syntax file does not load cleanly: '$out' '$got'"; failed=1
   fi
+  for cell in 1,1,jovComment 2,1,jovStatement 2,7,jovFunction 2,13,jovString 2,19,jovNumber \
+              3,1,jovGui 4,1,jovStatement 4,7,jovConstant; do
+    grep -qx "$cell" <<<"$got" || { echo "vim: expected $cell, got: $got"; failed=1; }
+  done
 else
   echo "skipped: vim with +syntax is not installed"
 fi
@@ -37,6 +49,22 @@ if command -v xmllint >/dev/null; then
   xmllint --noout "$editors/kate/jov.xml" || failed=1
 else
   echo "skipped: xmllint (libxml2-utils) is not installed"
+fi
+
+# Kate: KSyntaxHighlighting's own command-line highlighter loads the
+# definition from a scratch data directory and colours the sample with it.
+highlighter=$(command -v kate-syntax-highlighter ksyntaxhighlighter6 ksyntaxhighlighter5 2>/dev/null | head -1)
+if [[ -n $highlighter ]]; then
+  ran=1
+  mkdir -p "$sample/data/org.kde.syntax-highlighting/syntax"
+  cp "$editors/kate/jov.xml" "$sample/data/org.kde.syntax-highlighting/syntax/"
+  html=$(XDG_DATA_HOME=$sample/data XDG_DATA_DIRS=$sample/data QT_QPA_PLATFORM=offscreen \
+         "$highlighter" -s jov -f html "$sample/s.jov" 2>&1)
+  if [[ $html != *"Definition (jov)"* || $html != *"<span"* ]]; then
+    echo "kate: the definition is not accepted: $html"; failed=1
+  fi
+else
+  echo "skipped: KSyntaxHighlighting's kate-syntax-highlighter is not installed"
 fi
 
 ran=1

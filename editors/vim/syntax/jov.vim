@@ -16,9 +16,9 @@ syn keyword jovStatement elsif end endif error execute execute$ exit export
 syn keyword jovStatement fi for getscreen$ gosub goto if import input
 syn keyword jovStatement interrupt label let local loop new next numparam
 syn keyword jovStatement numparams on open pause print putscreen read reading
-syn keyword jovStatement redim rem repeat restore return reverse screen seek
-syn keyword jovStatement sleep static step sub subroutine switch tell then
-syn keyword jovStatement to until using wait wend while writing
+syn keyword jovStatement redim repeat restore return reverse screen seek sleep
+syn keyword jovStatement static step sub subroutine switch tell then to
+syn keyword jovStatement until using wait wend while writing
 syn match jovStatement /\<end\\s\+if\>/
 syn match jovStatement /\<end\\s\+sub\>/
 syn match jovStatement /\<end\\s\+switch\>/
@@ -50,7 +50,6 @@ syn keyword jovGui window
 
 syn match jovNumber /\<\d\+\(\.\d*\)\=\(e[-+]\=\d\+\)\=\>/
 syn match jovNumber /\.\d\+\(e[-+]\=\d\+\)\=\>/
-syn match jovNumber /\<0x\x\+\>/
 syn region jovString start=/"/ skip=/\\\\\|\\"/ end=/"/ oneline contains=jovEscape
 syn match jovEscape /\\[nt"\\abfrv]/ contained
 syn match jovComment /\<rem\>.*$/
