@@ -32,6 +32,8 @@ from collections import OrderedDict
 # tests run it on a scratch copy with a keyword added).
 ROOT = os.environ.get("JOV_SOURCE_ROOT") or os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 SCANNER = os.path.join(ROOT, "frontend", "scanner.l")
+PARSER = os.path.join(ROOT, "frontend", "parser.y")
+COMMANDS = os.path.join(ROOT, "interpreter", "commands.def")
 DOCS = os.path.join(ROOT, "docs")
 REFERENCE = os.path.join(DOCS, "reference")
 EDITORS = os.path.join(ROOT, "editors")
@@ -163,6 +165,90 @@ def keywords():
     return result
 
 
+# ---------------------------------------------------------------- grammar
+
+# The nonterminals of the GUI grammar and how a form shows them.
+ARGUMENT_TEXT = {"rect": "x1,y1 TO x2,y2", "expr": "n", "strexpr": "text$", "to": "TO"}
+GUI_RULES = ["window_statement", "drawing_statement", "container_statement", "control_statement",
+             "menu_statement", "list_statement", "tree_statement", "column_statement",
+             "textedit_statement", "service_statement", "gui_numeric_function", "gui_string_function"]
+
+
+def token_words():
+    """token name -> the first keyword the scanner returns it for."""
+    words = {}
+    for pattern, action, _ in scanner_rules():
+        m = re.search(r"return (t[A-Z0-9_]+)", action)
+        found = expand_pattern(pattern)
+        if m and found and m.group(1) not in words:
+            words[m.group(1)] = found[0]
+    return words
+
+
+def grammar_rules():
+    """rule name -> list of (symbols, action text), read from parser.y."""
+    with open(PARSER, encoding="utf-8") as f:
+        text = f.read().split("\n%%\n")[1]
+    text = re.sub(r"/\*.*?\*/", "", text, flags=re.S)
+    rules = {}
+    for m in re.finditer(r"^([a-z_]+):(.*?)^\s*;", text, re.M | re.S):
+        body = m.group(2)
+        alternatives, depth, current = [], 0, ""
+        for c in body:
+            if c == "{":
+                depth += 1
+            elif c == "}":
+                depth -= 1
+            if c == "|" and depth == 0:
+                alternatives.append(current)
+                current = ""
+            else:
+                current += c
+        alternatives.append(current)
+        parsed = []
+        for alt in alternatives:
+            action = " ".join(re.findall(r"\{(.*)\}", alt, re.S))
+            symbols = re.sub(r"\{.*\}", "", alt, flags=re.S)
+            symbols = re.sub(r"%prec\s+\w+", "", symbols).split()
+            parsed.append((symbols, action))
+        rules[m.group(1)] = parsed
+    return rules
+
+
+def gui_forms():
+    """(syntax, keywords, kind, command or function) for each GUI form of the grammar."""
+    words = token_words()
+    rules = grammar_rules()
+    forms = []
+    for rule in GUI_RULES:
+        for symbols, action in rules.get(rule, []):
+            out, keys = [], []
+            for sym in symbols:
+                if sym in words:
+                    out.append(words[sym])
+                    keys.append(words[sym])
+                elif sym == "tFNOPEN" or sym == "'('":
+                    out.append("(")
+                elif sym.startswith("'"):
+                    out.append(sym.strip("'"))
+                else:
+                    out.append(ARGUMENT_TEXT.get(sym, sym))
+            syntax = " ".join(out).replace(" ,", ",").replace("( ", "(").replace(" )", ")")
+            m = re.search(r"C::([A-Z0-9_]+)", action) or re.search(r"create_(\w+)\(", action)
+            target = m.group(1) if m else ""
+            kind = "function" if "function" in rule else "statement"
+            if m and m.re.pattern.startswith("create") and kind == "statement":
+                target = target.upper()
+            fn = re.search(r"create_function\((FN_\w+)\)", action)
+            forms.append((syntax, keys, kind, fn.group(1) if fn else target))
+    return forms
+
+
+def command_kinds():
+    with open(COMMANDS, encoding="utf-8") as f:
+        return re.findall(r"^X\((\w+),", f.read(), re.M)
+
+
 # ------------------------------------------------------------------ pages
 
 def slug(heading):
@@ -266,7 +352,41 @@ def keywords_md():
                 links = ["[%s](%s)" % (pending_page(w), pending_page(w))]
             out.append("| `%s` | %s |" % (w, ", ".join(links)))
         out.append("")
+    out += gui_forms_md(hits)
     return "\n".join(out)
+
+
+def gui_forms_md(hits):
+    """The table of GUI statement and function forms, read from the grammar."""
+    all_entries = [(name, e) for name, path in pages() for e in entries(path)]
+    out = ["## GUI statement and function forms", "",
+           "Every form the parser accepts, with the command or function it compiles to.",
+           "`n` is a numeric, `text$` a string expression; a function's result is",
+           "used in an expression (`n = WINDOW COUNT`).", "",
+           "| form | kind | compiles to |", "|---|---|---|"]
+    for syntax, keys, kind, target in gui_forms():
+        link = ""
+        # The entry whose syntax line (or heading) begins with most of the
+        # form's keywords; a line that merely mentions them comes second.
+        for n in range(len(keys), 0, -1):
+            phrase = " ".join(keys[:n])
+            starts = re.compile(r"^\s*(?:[a-z_][\w.]*\$?\s*=\s*)?(?:## )?" + re.escape(phrase) + r"(?![\w$])")
+            for test in (lambda d: any(starts.match(l) for l in d.split("\n")),
+                         lambda d: word_in(phrase, d)):
+                for name, (heading, anchor, definition) in all_entries:
+                    if test(definition):
+                        link = "%s#%s" % (name, anchor)
+                        break
+                if link:
+                    break
+            if link:
+                break
+        if not link and keys and pending_page(keys[0]):
+            link = pending_page(keys[0])
+        cell = "[`%s`](%s)" % (syntax, link) if link else "`%s`" % syntax
+        out.append("| %s | %s | %s |" % (cell.replace("|", "\\|"), kind, target))
+    out.append("")
+    return out
 
 
 # Words the editor files colour as the start of a comment, not as keywords.
