@@ -33,7 +33,6 @@ from collections import OrderedDict
 ROOT = os.environ.get("JOV_SOURCE_ROOT") or os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 SCANNER = os.path.join(ROOT, "frontend", "scanner.l")
 PARSER = os.path.join(ROOT, "frontend", "parser.y")
-COMMANDS = os.path.join(ROOT, "interpreter", "commands.def")
 DOCS = os.path.join(ROOT, "docs")
 REFERENCE = os.path.join(DOCS, "reference")
 EDITORS = os.path.join(ROOT, "editors")
@@ -242,11 +241,6 @@ def gui_forms():
             fn = re.search(r"create_function\((FN_\w+)\)", action)
             forms.append((syntax, keys, kind, fn.group(1) if fn else target))
     return forms
-
-
-def command_kinds():
-    with open(COMMANDS, encoding="utf-8") as f:
-        return re.findall(r"^X\((\w+),", f.read(), re.M)
 
 
 # ------------------------------------------------------------------ pages

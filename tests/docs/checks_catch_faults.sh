@@ -13,7 +13,7 @@ failed=0
 fresh_copy() {
   rm -rf "$work/tree"
   mkdir -p "$work/tree/frontend" "$work/tree/docs"
-  cp "$source/frontend/scanner.l" "$work/tree/frontend/"
+  cp "$source/frontend/scanner.l" "$source/frontend/parser.y" "$work/tree/frontend/"
   cp -r "$source/docs/reference" "$work/tree/docs/"
   cp "$source/docs/"*.md "$work/tree/docs/"
   cp -r "$source/editors" "$work/tree/"
