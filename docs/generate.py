@@ -13,7 +13,9 @@ from the Markdown pages.
   generate.py links              fail when a link between the HTML pages is broken
   generate.py examples JOV       run every ```jov example and compare it with the
                                  ```output, ```stderr and ```status blocks after it
-                                 (an ```input block is its standard input); a
+                                 (an ```input block is its standard input, an
+                                 ```actions block what a user does in its
+                                 windows, as the GUI tests script it); a
                                  ```jov-interactive program waits for the user,
                                  so it is only compiled (jov -check)
   generate.py keywords           print the keywords with their group
@@ -850,7 +852,8 @@ def cmd_links():
 
 
 def doc_examples():
-    """(page, line, program, input, expected stdout, stderr and status, each None when not given)."""
+    """(page, line, program, input, user actions, expected stdout, stderr and status;
+    each None when not given)."""
     sources = [os.path.join(DOCS, n) for n in sorted(os.listdir(DOCS)) if n.endswith(".md")]
     sources += [os.path.join(REFERENCE, n) for n in sorted(os.listdir(REFERENCE)) if n.endswith(".md")]
     for path in sources:
@@ -867,7 +870,7 @@ def doc_examples():
                 while i < len(lines) and not lines[i].startswith("```"):
                     body.append(lines[i])
                     i += 1
-                blocks.append((m.group(1), start + 1, "\n".join(body) + "\n"))
+                blocks.append((m.group(1), start + 1, "".join(l + "\n" for l in body)))
             elif m:
                 i += 1
                 while i < len(lines) and not lines[i].startswith("```"):
@@ -875,19 +878,19 @@ def doc_examples():
             i += 1
         for n, (kind, line, body) in enumerate(blocks):
             if kind == "jov-interactive":
-                yield os.path.relpath(path, ROOT), line, body, "check", None, None, None
+                yield os.path.relpath(path, ROOT), line, body, "check", None, None, None, None
                 continue
             if kind != "jov":
                 continue
-            expected = {"input": None, "output": None, "stderr": None, "status": None}
-            for kind2, _, body2 in blocks[n + 1:n + 5]:
+            expected = {"input": None, "actions": None, "output": None, "stderr": None, "status": None}
+            for kind2, _, body2 in blocks[n + 1:n + 6]:
                 if kind2 == "jov":
                     break
                 if kind2 in expected:
                     expected[kind2] = body2
             status = int(expected["status"]) if expected["status"] else None
-            yield (os.path.relpath(path, ROOT), line, body, expected["input"], expected["output"],
-                   expected["stderr"], status)
+            yield (os.path.relpath(path, ROOT), line, body, expected["input"], expected["actions"],
+                   expected["output"], expected["stderr"], status)
 
 
 def cmd_examples(jov):
@@ -897,7 +900,7 @@ def cmd_examples(jov):
     failed = 0
     count = 0
     jov = os.path.abspath(jov)
-    for page, line, program, given, out, err, status in doc_examples():
+    for page, line, program, given, actions, out, err, status in doc_examples():
         count += 1
         with tempfile.TemporaryDirectory() as work:
             prog = os.path.join(work, "example.jov")
@@ -905,6 +908,12 @@ def cmd_examples(jov):
                 f.write(program)
             try:
                 env = dict(os.environ, QT_QPA_PLATFORM="offscreen")
+                if actions is not None:
+                    # What a user does, performed on the program's widgets by
+                    # the test-only actions module beside the GUI module.
+                    with open(os.path.join(work, "example.actions"), "w", encoding="utf-8") as f:
+                        f.write(actions)
+                    env["JOV_TEST_ACTIONS"] = os.path.join(work, "example.actions")
                 # An interactive example waits for the user: it is only compiled.
                 command = [jov, "-check", "example.jov"] if given == "check" else [jov, "example.jov"]
                 given = None if given == "check" else given
