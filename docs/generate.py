@@ -485,6 +485,36 @@ def textmate():
     return json.dumps(grammar, indent=2) + "\n"
 
 
+def vscode_manifest():
+    """A VS Code extension around the grammar: copy editors/textmate into
+    ~/.vscode/extensions/jov to use it."""
+    manifest = OrderedDict([
+        ("name", "jov"),
+        ("displayName", "jov BASIC"),
+        ("description", "Syntax highlighting for jov programs (" + GENERATED_NOTE + ")"),
+        ("version", "1.0.0"),
+        ("publisher", "jov"),
+        ("engines", {"vscode": "^1.50.0"}),
+        ("contributes", OrderedDict([
+            ("languages", [OrderedDict([("id", "jov"), ("aliases", ["jov", "jov BASIC"]),
+                                        ("extensions", [".jov"]),
+                                        ("configuration", "./language-configuration.json")])]),
+            ("grammars", [OrderedDict([("language", "jov"), ("scopeName", "source.jov"),
+                                       ("path", "./jov.tmLanguage.json")])]),
+        ])),
+    ])
+    return json.dumps(manifest, indent=2) + "\n"
+
+
+def vscode_language_configuration():
+    config = OrderedDict([
+        ("comments", {"lineComment": "//"}),
+        ("brackets", [["(", ")"]]),
+        ("autoClosingPairs", [{"open": "(", "close": ")"}, {"open": "\"", "close": "\""}]),
+    ])
+    return json.dumps(config, indent=2) + "\n"
+
+
 def xml_words(tag_indent, words):
     return "\n".join("%s<item>%s</item>" % (tag_indent, html.escape(w.lower())) for w in single_words(words))
 
@@ -615,6 +645,8 @@ def generated_files():
         (os.path.join(EDITORS, "vim", "syntax", "jov.vim"), vim_syntax),
         (os.path.join(EDITORS, "vim", "ftdetect", "jov.vim"), vim_ftdetect),
         (os.path.join(EDITORS, "textmate", "jov.tmLanguage.json"), textmate),
+        (os.path.join(EDITORS, "textmate", "package.json"), vscode_manifest),
+        (os.path.join(EDITORS, "textmate", "language-configuration.json"), vscode_language_configuration),
         (os.path.join(EDITORS, "gtksourceview", "jov.lang"), gtksourceview),
         (os.path.join(EDITORS, "kate", "jov.xml"), kate),
     ])

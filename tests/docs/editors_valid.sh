@@ -79,8 +79,30 @@ def walk(patterns):
                 re.compile(p[key])
         walk(p.get("patterns", []))
 walk(grammar["patterns"])
-words = [p for p in grammar["patterns"] if p.get("name") == "keyword.control.jov"][0]
-assert re.search(words["match"], "  Print x") and not re.search(words["match"], "printer_name"), "keywords"
+def whole(name, text):
+    for p in grammar["patterns"]:
+        if p.get("name") == name and "match" in p:
+            m = re.search(p["match"], text)
+            if m:
+                return m.group(0)
+    return None
+# (rule, text, the part it must colour, or None for nothing)
+cases = [("keyword.control.jov", "  Print x", "Print"),
+         ("keyword.control.jov", "printer_name = 1", None),
+         ("keyword.control.jov", "end   sub", "end   sub"),
+         ("support.function.jov", "a$ = left$(b$, 2)", "left$"),
+         ("support.function.jov", "x = sqrt(2)", "sqrt"),
+         ("support.function.jov", "x = left", None),
+         ("support.function.gui.jov", "window open 0,0 to 9,9, \"w\", \"t\"", "window"),
+         ("constant.language.jov", "x = PI", "PI"),
+         ("comment.line.jov", "x = 1 // note", "// note"),
+         ("comment.line.jov", "rem a comment", "rem a comment"),
+         ("comment.line.jov", "remark = 1", None),
+         ("constant.numeric.jov", "x = 1.5e3", "1.5e3")]
+for name, text, part in cases:
+    assert whole(name, text) == part, (name, text, whole(name, text))
+manifest = json.load(open(sys.argv[1].replace("jov.tmLanguage.json", "package.json")))
+assert manifest["contributes"]["grammars"][0]["scopeName"] == "source.jov", "package.json"
 PY
 
 [[ $ran == 0 ]] && exit 77
