@@ -60,7 +60,7 @@ PAGE_ORDER = [
     "numeric-functions.md", "string-functions.md", "formatting.md",
     "print-input.md", "files.md", "terminal.md", "data-peek-poke.md",
     "system.md", "startup.md", "bound-programs.md", "errors.md", "free-style.md",
-    "gui-windows.md", "gui-drawing.md", "gui-events.md",
+    "gui-windows.md", "gui-drawing.md",
     "gui-containers.md", "gui-controls.md", "gui-controls-values.md",
     "gui-menus.md", "gui-lists.md", "gui-trees-columns.md",
     "gui-textedit.md", "gui-dialogs.md",
@@ -655,23 +655,22 @@ def generated_files():
 # ------------------------------------------------------------ Markdown to HTML
 
 def inline(text):
-    """Code spans, links, bold and emphasis; everything else escaped."""
-    parts = re.split(r"(`[^`]+`)", text)
+    """Links, code spans, bold and emphasis; everything else escaped."""
     out = []
-    for part in parts:
-        if part.startswith("`") and part.endswith("`") and len(part) > 1:
-            out.append("<code>%s</code>" % html.escape(part[1:-1].replace("\\|", "|")))
+    for piece in re.split(r"(\[[^\]]+\]\([^)\s]+\))", text):
+        m = re.match(r"^\[([^\]]+)\]\(([^)\s]+)\)$", piece)
+        if m:
+            target = re.sub(r"\.md(#|$)", r".html\1", m.group(2))
+            out.append('<a href="%s">%s</a>' % (html.escape(target), inline(m.group(1))))
             continue
-        s = html.escape(part, quote=False)
-        def link(m):
-            target = m.group(2)
-            target = re.sub(r"\.md(#|$)", r".html\1", target)
-            return '<a href="%s">%s</a>' % (html.escape(target), m.group(1))
-        s = re.sub(r"\[([^\]]+)\]\(([^)\s]+)\)", link, s)
-        s = re.sub(r"\*\*([^*]+)\*\*", r"<strong>\1</strong>", s)
-        s = re.sub(r"(?<![\w*])\*([^*\s][^*]*)\*(?![\w*])", r"<em>\1</em>", s)
-        s = s.replace("\\|", "|")
-        out.append(s)
+        for part in re.split(r"(`[^`]+`)", piece):
+            if part.startswith("`") and part.endswith("`") and len(part) > 1:
+                out.append("<code>%s</code>" % html.escape(part[1:-1].replace("\\|", "|")))
+                continue
+            s = html.escape(part, quote=False)
+            s = re.sub(r"\*\*([^*]+)\*\*", r"<strong>\1</strong>", s)
+            s = re.sub(r"(?<![\w*])\*([^*\s][^*]*)\*(?![\w*])", r"<em>\1</em>", s)
+            out.append(s.replace("\\|", "|"))
     return "".join(out)
 
 
