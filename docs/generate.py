@@ -266,6 +266,9 @@ def word_in(word, text):
     return re.search(r"(?<![A-Za-z0-9_$])" + re.escape(word) + r"(?![A-Za-z0-9_$])", text) is not None
 
 
+# Tagged code blocks that hold examples and their results, never syntax.
+EXAMPLE_BLOCKS = {"jov", "jov-interactive", "input", "actions", "output", "stderr", "status"}
+
 SYNTAX_LINE = re.compile(r"^\s*(?:[a-z_][\w.]*\$?\s*=\s*)?[A-Z][A-Z0-9_]*\$?(?![\w$])")
 
 
@@ -296,7 +299,8 @@ def entries(page_path):
                     continue
             if heading is None:
                 continue
-            if fence == "" or (fence is None and line.startswith("    ")):
+            if (fence is not None and fence not in EXAMPLE_BLOCKS) or \
+                    (fence is None and line.startswith("    ")):
                 if SYNTAX_LINE.match(line):
                     heading[2] += "\n" + line
             elif fence is None:
