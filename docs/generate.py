@@ -319,6 +319,11 @@ def keyword_entries():
         for name, (heading, anchor, definition) in all_entries:
             if word_in(word, definition) and (name, anchor) not in [(h[0], h[2]) for h in hits]:
                 hits.append((name, heading, anchor))
+        # The entries whose heading is the word (or a list starting with it)
+        # come first, then those whose heading begins with it.
+        alone = re.compile(re.escape(word) + r"(,|$)")
+        starts = re.compile(re.escape(word) + r"(?![\w$])")
+        hits.sort(key=lambda h: 0 if alone.match(h[1]) else 1 if starts.match(h[1]) else 2)
         found[word] = hits
     return found
 
@@ -352,8 +357,42 @@ def keywords_md():
                 links = ["[%s](%s)" % (pending_page(w), pending_page(w))]
             out.append("| `%s` | %s |" % (w, ", ".join(links)))
         out.append("")
+    out += symbols_md(hits)
     out += gui_forms_md(hits)
     return "\n".join(out)
+
+
+def symbols():
+    """(symbol, token) for each rule of the scanner that returns a token for a
+    quoted text of signs (the operators and the short forms of keywords)."""
+    found = []
+    for pattern, action, _ in scanner_rules():
+        m = re.search(r"return (t[A-Z0-9_]+)", action)
+        if m and re.match(r'^"[^"\w]+"$', pattern):
+            found.append((pattern.strip('"'), m.group(1)))
+    return found
+
+
+def symbols_md(hits):
+    """The signs, each linked to the entries of the keyword it stands for, or
+    to the operators' page."""
+    by_token = {}
+    for pattern, action, _ in scanner_rules():
+        m = re.search(r"return (t[A-Z0-9_]+)", action)
+        for w in expand_pattern(pattern):
+            if m:
+                by_token.setdefault(m.group(1), w)
+    out = ["## Signs", "", "| sign | stands for |", "|---|---|"]
+    for sign, token in symbols():
+        word = by_token.get(token)
+        if word and hits.get(word):
+            name, heading, anchor = hits[word][0]
+            target = "`%s`: [%s](%s#%s)" % (word, heading, name, anchor)
+        else:
+            target = "[operators](expressions.md)"
+        out.append("| `%s` | %s |" % (sign.replace("|", "\\|"), target))
+    out.append("")
+    return out
 
 
 def gui_forms_md(hits):
