@@ -10,7 +10,8 @@ from the Markdown pages.
   generate.py check              fail when a generated file differs from a fresh one
   generate.py entries            fail when a keyword has no entry in the reference
   generate.py html OUTDIR        write the HTML pages into OUTDIR
-  generate.py links              fail when a link between the HTML pages is broken
+  generate.py links              fail when a link between the HTML pages is broken,
+                                 an element is not closed or an id is given twice
   generate.py examples JOV       run every ```jov example and compare it with the
                                  ```output, ```stderr and ```status blocks after it
                                  (an ```input block is its standard input, an
@@ -247,11 +248,18 @@ def gui_forms():
 
 # ------------------------------------------------------------------ pages
 
-def slug(heading):
-    """The anchor of a heading, as GitHub and the HTML pages make it."""
+def slug(heading, seen=None):
+    """The anchor of a heading, as GitHub and the HTML pages make it; with
+    `seen` (the page's anchors so far) a repeated one gets "-1", "-2" ..."""
     s = heading.strip().lower()
     s = re.sub(r"[^\w\- ]", "", s)
-    return s.replace(" ", "-")
+    s = s.replace(" ", "-")
+    if seen is not None:
+        n = seen.get(s, 0)
+        seen[s] = n + 1
+        if n:
+            s = "%s-%d" % (s, n)
+    return s
 
 
 def pages():
@@ -284,6 +292,7 @@ def entries(page_path):
     result = []
     heading = None
     fence = None
+    anchors = {}
     with open(page_path, encoding="utf-8") as f:
         for line in f:
             line = line.rstrip("\n")
@@ -294,7 +303,7 @@ def entries(page_path):
             if fence is None:
                 m = re.match(r"^(#{1,6})\s+(.*)$", line)
                 if m:
-                    heading = [m.group(2), slug(m.group(2)), m.group(2)]
+                    heading = [m.group(2), slug(m.group(2), anchors), m.group(2)]
                     result.append(heading)
                     continue
             if heading is None:
@@ -727,6 +736,7 @@ def markdown_to_html(text, title):
     out = []
     i = 0
     para = []
+    anchors = {}
 
     def flush():
         if para:
@@ -752,7 +762,7 @@ def markdown_to_html(text, title):
         if m:
             flush()
             level = len(m.group(1))
-            out.append('<h%d id="%s">%s</h%d>' % (level, slug(m.group(2)), inline(m.group(2)), level))
+            out.append('<h%d id="%s">%s</h%d>' % (level, slug(m.group(2), anchors), inline(m.group(2)), level))
             i += 1
             continue
         if line.startswith("    ") and not para:
@@ -886,6 +896,37 @@ def cmd_entries():
     return failed
 
 
+def html_problems(text):
+    """Elements that are not closed in order, and ids given twice."""
+    from html.parser import HTMLParser
+
+    class Checker(HTMLParser):
+        def __init__(self):
+            super().__init__()
+            self.stack, self.problems, self.ids = [], [], set()
+
+        def handle_starttag(self, tag, attrs):
+            for name, value in attrs:
+                if name == "id":
+                    if value in self.ids:
+                        self.problems.append("id %s given twice" % value)
+                    self.ids.add(value)
+            if tag not in ("meta", "link", "br", "hr", "img"):
+                self.stack.append(tag)
+
+        def handle_endtag(self, tag):
+            if self.stack and self.stack[-1] == tag:
+                self.stack.pop()
+            else:
+                self.problems.append("</%s> closes <%s>" % (tag, self.stack[-1] if self.stack else ""))
+
+    checker = Checker()
+    checker.feed(text)
+    if checker.stack:
+        checker.problems.append("not closed: %s" % " ".join(checker.stack))
+    return checker.problems
+
+
 def cmd_links():
     """Every link between the HTML pages leads to a page and anchor that exist."""
     import tempfile
@@ -900,6 +941,9 @@ def cmd_links():
                 path = os.path.join(dirpath, name)
                 with open(path, encoding="utf-8") as f:
                     text = f.read()
+                for problem in html_problems(text):
+                    print("%s: %s" % (os.path.relpath(path, out), problem))
+                    failed = 1
                 for href in re.findall(r'href="([^"]+)"', text):
                     if re.match(r"^[a-z]+:", href) or href.endswith(".css"):
                         continue
