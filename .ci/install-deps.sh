@@ -3,12 +3,13 @@
 # missing. With package names as arguments it installs those instead (the
 # benchmark's peers use it so). gstreamer1.0-plugins-good: the WAV and MP3
 # decoders and the sound server's output of Qt's media backend (SOUNDPLAY);
-# libxml2-utils: xmllint, which checks the generated editor files.
+# libxml2-utils: xmllint, which checks the generated editor files; python3:
+# docs/generate.py (the HTML pages, the keyword index, the editor files).
 set -euo pipefail
 packages=(g++ cmake ninja-build make pkg-config flex bison libncurses-dev dpkg-dev
           libgtest-dev libgmock-dev tmux clang libclang-rt-14-dev
           qt6-base-dev qt6-svg-dev qt6-multimedia-dev fonts-dejavu-core
-          gstreamer1.0-plugins-good libxml2-utils)
+          gstreamer1.0-plugins-good libxml2-utils python3)
 [[ $# -gt 0 ]] && packages=("$@")
 missing=()
 for p in "${packages[@]}"; do
