@@ -471,9 +471,8 @@ def vim_syntax():
         plain = [w for w in single_words(words)]
         for i in range(0, len(plain), 8):
             lines.append("syn keyword %s %s" % (group, " ".join(w.lower() for w in plain[i:i + 8])))
+    # END SUB, END-IF ... are made of words that are keywords themselves.
     keyword_lines("jovStatement", g.get("statement", []))
-    for w in sorted(w for w in g.get("statement", []) if not re.match(r"^[A-Z][A-Z0-9_$]*$", w)):
-        lines.append("syn match jovStatement /\\<%s\\>/" % re.escape(w.lower()).replace(" ", "\\s\\+"))
     keyword_lines("jovOperator", g.get("operator", []))
     keyword_lines("jovConstant", g.get("constant", []))
     keyword_lines("jovFunction", g.get("function", []))

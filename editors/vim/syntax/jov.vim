@@ -19,15 +19,6 @@ syn keyword jovStatement numparams on open pause print putscreen read reading
 syn keyword jovStatement redim repeat restore return reverse screen seek sleep
 syn keyword jovStatement static step sub subroutine switch tell then to
 syn keyword jovStatement until using wait wend while writing
-syn match jovStatement /\<end\\s\+if\>/
-syn match jovStatement /\<end\\s\+sub\>/
-syn match jovStatement /\<end\\s\+switch\>/
-syn match jovStatement /\<end\\s\+switch\$\>/
-syn match jovStatement /\<end\\s\+while\>/
-syn match jovStatement /\<end\-if\>/
-syn match jovStatement /\<end\-switch\>/
-syn match jovStatement /\<end\-switch\$\>/
-syn match jovStatement /\<end\-while\>/
 syn keyword jovOperator and eor not or xor
 syn keyword jovConstant euler false pi true
 syn keyword jovFunction abs acos asc asin atan bin$ chr$ cos
