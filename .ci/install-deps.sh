@@ -7,11 +7,13 @@
 # gstreamer1.0-plugins-good: the WAV and MP3 decoders and the sound server's
 # output of Qt's media backend (SOUNDPLAY); fonts-dejavu-core: the fonts the
 # drawing tests measure; dpkg-dev: dpkg-shlibdeps for the package test;
-# libedit-dev: line editing of a typed program (opened at run time).
+# libedit-dev: line editing of a typed program (opened at run time);
+# python3: docs/generate.py (the HTML pages, the keyword index, the editor
+# files); libxml2-utils: xmllint, which checks the generated editor files.
 set -euo pipefail
 build=(g++ cmake ninja-build make pkg-config flex bison libncurses-dev libedit-dev
-       qt6-base-dev qt6-svg-dev qt6-multimedia-dev gstreamer1.0-plugins-good)
-test=(libgtest-dev libgmock-dev tmux fonts-dejavu-core dpkg-dev)
+       qt6-base-dev qt6-svg-dev qt6-multimedia-dev gstreamer1.0-plugins-good python3)
+test=(libgtest-dev libgmock-dev tmux fonts-dejavu-core dpkg-dev libxml2-utils)
 fuzz=(clang libclang-rt-14-dev)
 case "${1:-build}" in
   build) packages=("${build[@]}") ;;
