@@ -47,13 +47,7 @@ INTERNAL = {"RUNTIME_CREATED_SUB"}
 # Keywords whose entries live on pages that are still being written. A keyword
 # listed here passes the entry check only while its page does not exist yet;
 # once the page is there, the keyword must have an entry like any other.
-PENDING = {
-    "gui-containers.md": ["VIEW", "DROPZONE", "BOXVIEW", "TABVIEW", "SPLITVIEW", "STACKVIEW",
-                          "SCROLLBAR"],
-    "gui-menus.md": ["MENU", "SUBMENU", "POPUPMENU"],
-    "gui-lists.md": ["LISTBOX", "DROPBOX", "SORT", "SELECT"],
-    "gui-trees-columns.md": ["TREEBOX", "COLUMNBOX", "COLUMN", "COLLAPSE", "EXPAND"],
-}
+PENDING: dict = {}
 
 # The order in which pages are searched for a keyword's entries and listed.
 PAGE_ORDER = [

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The documentation checks fail where they should, on a scratch copy of the
 # tree: a keyword added to the scanner without a reference entry, a generated
-# file left out of date, a pending page that arrived without the keyword's
-# entry, a broken link, and an example whose output differs from its page.
+# file left out of date, a page that lost a keyword's entry, a broken link,
+# and an example whose output differs from its page.
 set -u
 python=$1 source=$2 jov=$3
 gen=$source/docs/generate.py
@@ -48,10 +48,10 @@ JOV_SOURCE_ROOT=$work/tree "$python" "$gen" entries >/dev/null || { echo "FAIL: 
 printf '# Extra\n\n## Frobbing\n\n    frobnicate x\n' >"$work/tree/docs/reference/extra.md"
 expect "example taken as entry" "FROBNICATE" entries
 
-# A pending page that exists must hold its keywords.
+# A page that loses its entries leaves its keywords without one.
 fresh_copy
 printf '# Menus\n\nNothing yet.\n' >"$work/tree/docs/reference/gui-menus.md"
-expect "pending page without its keyword" "keyword without a reference entry: SUBMENU (expected in gui-menus.md)" entries
+expect "page without its keyword" "keyword without a reference entry: SUBMENU" entries
 
 # A link to a page or anchor that does not exist.
 fresh_copy
