@@ -9,6 +9,7 @@
 // user nor reaches outside the process.
 #include <dlfcn.h>
 #include <pthread.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -52,9 +53,19 @@ int one_input(const uint8_t* data, size_t size) {
     return 0;
 }
 
+// libFuzzer's timeout is a SIGALRM that it ignores on any thread but its
+// own: the main thread, and the Qt threads it starts, never take it.
+void alarm_mask(int how) {
+    sigset_t alarm;
+    sigemptyset(&alarm);
+    sigaddset(&alarm, SIGALRM);
+    pthread_sigmask(how, &alarm, nullptr);
+}
+
 int drive(int argc, char** argv) {
     g_driver = pthread_self();
     g_driving = true;
+    alarm_mask(SIG_UNBLOCK);
     fuzz_setup();  // before the module learns the main file's name
     // Loaded before the driver starts, so that its coverage counts from the
     // first input; the application itself starts with the first statement
@@ -89,6 +100,7 @@ int main(int argc, char** argv) {
     mkdir(runtime.c_str(), 0700);
     setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
     fuzz_gui = true;
+    alarm_mask(SIG_BLOCK);
     gui_set_module_path(JOV_FUZZ_GUI_MODULE);
     return gui_process_main(argc, argv, drive);
 }

@@ -17,21 +17,39 @@ bool fuzz_gui = false;
 
 void fuzz_end_it() { throw FuzzEnd{exitcode}; }
 
-// A text among the top entries of the stack that names a device, a pipe or
-// a file of /proc, /sys or /dev (the GUI's image readers would wait on it or
-// read without end). The entries above a statement's arguments are its
-// arguments: a few more looked at only refuse a little more.
-static bool names_device() {
+// The texts among the top entries of the stack: a statement's arguments are
+// there (a few more looked at only count or refuse a little more).
+template <class F>
+static bool any_top_text(F&& test) {
     int looked = 0;
     for (const StackEntry* e = stackhead->below; e && looked < 10; e = e->below, ++looked) {
-        if (e->kind != STACK_STRING || !e->text || !*e->text) continue;
-        char real[PATH_MAX];
-        if (!realpath(e->text, real)) continue;  // nothing there: the reader reports it
-        if (!strncmp(real, "/dev", 4) || !strncmp(real, "/proc", 5) || !strncmp(real, "/sys", 4)) return true;
-        struct stat st {};
-        if (stat(real, &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) return true;
+        if (e->kind == STACK_STRING && e->text && test(e->text)) return true;
     }
     return false;
+}
+
+// A text on top of the stack that names a device, a pipe or a file of /proc,
+// /sys or /dev: the GUI's image readers would wait on it or read without end.
+static bool names_device() {
+    return any_top_text([](const char* text) {
+        char real[PATH_MAX];
+        if (!*text || !realpath(text, real)) return false;  // nothing there: the reader reports it
+        if (!strncmp(real, "/dev", 4) || !strncmp(real, "/proc", 5) || !strncmp(real, "/sys", 4)) return true;
+        struct stat st {};
+        return stat(real, &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
+    });
+}
+
+// What a GUI statement or function costs: the hop, a window much more, and
+// its texts by the byte (a line of text in the editor costs Qt as much as
+// dozens of commands).
+static long gui_cost(bool window) {
+    size_t bytes = 0;
+    any_top_text([&](const char* text) {
+        bytes += strlen(text);
+        return false;
+    });
+    return (window ? FUZZ_GUI_WINDOW_COST : FUZZ_GUI_STEP_COST) + static_cast<long>(bytes / FUZZ_GUI_BYTES_PER_STEP);
 }
 
 // With the GUI target, the GUI statements that wait for a user (alerts, file
@@ -102,14 +120,13 @@ bool fuzz_refuse(Command* cmd) {
             refused = true;
             break;
         case C::OPENWIN ... C::DRAWCURVE:
-            // A statement costs a hop to the GUI thread and often a widget.
-            fuzz_steps_left -= cmd->type == C::OPENWIN ? FUZZ_GUI_WINDOW_COST : FUZZ_GUI_STEP_COST;
+            fuzz_steps_left -= gui_cost(cmd->type == C::OPENWIN);
             refused = refused || !fuzz_gui || outside_gui_statement(cmd->type);
             break;
         case C::OPEN: refused = refused || outside_open(cmd); break;
         case C::COMPILE: refused = refused || long_compile(); break;
         case C::FUNCTION:
-            if (fuzz_gui && gui_function_code(cmd->int_arg)) fuzz_steps_left -= FUZZ_GUI_STEP_COST;
+            if (fuzz_gui && gui_function_code(cmd->int_arg)) fuzz_steps_left -= gui_cost(false);
             refused = refused || outside_function(cmd->int_arg);
             break;
         default: break;

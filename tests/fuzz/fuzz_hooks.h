@@ -29,11 +29,13 @@ extern long fuzz_steps_left;
 // Off, every GUI statement is refused.
 extern bool fuzz_gui;
 
-// Steps a GUI statement costs on top of its own: each waits for the GUI
-// thread, and many create a widget.
+// Steps a GUI statement or function costs on top of its own (the GUI
+// target, fuzz_hooks.cpp): each waits for the GUI thread and many create a
+// widget; a window costs much more; every FUZZ_GUI_BYTES_PER_STEP bytes of
+// its texts one more (Qt lays out and colours a text line by line).
 inline constexpr long FUZZ_GUI_STEP_COST = 50;
-// And a window many more: a few dozen of them take a second.
 inline constexpr long FUZZ_GUI_WINDOW_COST = 2000;
+inline constexpr size_t FUZZ_GUI_BYTES_PER_STEP = 1;
 
 // Larger requests are treated as failed allocations (the FATAL "Can't
 // malloc"), so that a doubling string ends the input, not the fuzzer.
