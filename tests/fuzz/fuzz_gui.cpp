@@ -3,7 +3,11 @@
 // thread is the GUI thread (gui_process_main), and libFuzzer runs on the
 // interpreter thread, started from this main through LLVMFuzzerRunDriver.
 // A GUI error unwinds to the harness like the end of a run; between two
-// inputs every window is closed and the GUI's shared state reset. Alerts,
+// inputs every window is closed and the GUI's shared state reset. An input
+// is a program text, or, after a first byte GENERATED, the choices of a
+// generator that writes a program of GUI statements and functions (every
+// form the grammar has) with IDs from a small pool, option words of the
+// dictionary and numbers from the edges. Alerts,
 // file panels, pop-up menus, PRINTER, PRINTER SETUP, SOUNDPLAY, MESSAGE SEND
 // and THREAD REMOVE are refused (fuzz_hooks.cpp): an input never waits for a
 // user nor reaches outside the process.
@@ -13,10 +17,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <fuzzer/FuzzedDataProvider.h>
+
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include "gui/bridge/gui_loader.h"
 #include "tests/fuzz/fuzz_hooks.h"
@@ -35,6 +43,111 @@ pthread_t g_driver;                // the interpreter thread, where libFuzzer ru
 std::atomic<bool> g_driving{false};
 int (*g_reset)() = nullptr;        // the module's jov_gui_fuzz_reset
 
+// ---- the generator
+
+constexpr uint8_t GENERATED = 1;
+// Lines of a generated program: most runs end at their first error, and
+// compiling the lines after it would take most of the time.
+constexpr int GENERATED_LINES = 40;
+
+// Every GUI statement and function: {n} takes a number, {s} a text.
+const char* const FORMS[] = {
+#include "gui_forms.inc"
+};
+
+// IDs a few, so that statements meet the windows and views of others.
+const char* const IDS[] = {"w", "w2", "v", "t", "t2", ""};
+
+// Numbers where coordinates, sizes and counts have their edges; n is the
+// last numeric function's result, i the loop's counter.
+const char* const NUMBERS[] = {"0", "1", "-1", "2", "10", "100", "0.5", "-0.5", "2147483647", "-2147483648",
+                               "1e9", "1e308", "-1e308", "sqrt(-1)", "10^400", "-10^400", "n", "i"};
+
+// The dictionary's words: the keywords and option words of the GUI.
+std::vector<std::string> dictionary_words() {
+    std::vector<std::string> words;
+    std::ifstream dict(JOV_FUZZ_DICT);
+    for (std::string line; std::getline(dict, line);) {
+        if (line.size() < 3 || line[0] != '"' || line.back() != '"') continue;
+        std::string word = line.substr(1, line.size() - 2);
+        if (word.find_first_of("\\\"") == std::string::npos) words.push_back(word);
+    }
+    return words;
+}
+
+std::string text_argument(FuzzedDataProvider& in) {
+    static const std::vector<std::string> words = dictionary_words();
+    switch (in.ConsumeIntegralInRange(0, 9)) {
+        case 0: case 1: case 2: case 3: case 4:
+            return std::string("\"") + IDS[in.ConsumeIntegralInRange<size_t>(0, std::size(IDS) - 1)] + "\"";
+        case 5: case 6:
+            if (words.empty()) break;
+            return "\"" + words[in.ConsumeIntegralInRange<size_t>(0, words.size() - 1)] + "\"";
+        case 7: return "t$";
+        case 8: return "t$ + \",\" + str$(i)";
+        default: break;
+    }
+    std::string text = in.ConsumeRandomLengthString(24);
+    for (char& c : text) {
+        if (c == '"' || c == '\\' || c == '\n' || c == '\0') c = ' ';
+    }
+    return "\"" + text + "\"";
+}
+
+std::string number_argument(FuzzedDataProvider& in) {
+    if (in.ConsumeBool()) return std::to_string(in.ConsumeIntegralInRange(-20, 400));
+    return NUMBERS[in.ConsumeIntegralInRange<size_t>(0, std::size(NUMBERS) - 1)];
+}
+
+// A program of GUI lines, now and then a few of them in a loop, after a
+// window to work in (without one, most statements are refused at once).
+std::string generated_program(FuzzedDataProvider& in) {
+    std::string program = "n = 0 : i = 0 : t$ = \"\"\nwindow open 10, 10 to 400, 300, \"w\", \"w\"\n";
+    int open_loops = 0;
+    for (int lines = 0; lines < GENERATED_LINES && in.remaining_bytes() > 0; ++lines) {
+        const uint8_t control = in.ConsumeIntegral<uint8_t>();
+        if (control < 8 && open_loops < 3) {
+            program += "for i = 1 to " + std::to_string(control + 2) + "\n";
+            ++open_loops;
+            continue;
+        }
+        if (control < 16 && open_loops > 0) {
+            program += "next\n";
+            --open_loops;
+            continue;
+        }
+        std::string form = FORMS[in.ConsumeIntegralInRange<size_t>(0, std::size(FORMS) - 1)];
+        std::string line;
+        for (size_t at = 0; at < form.size();) {
+            if (form.compare(at, 3, "{n}") == 0) {
+                line += number_argument(in);
+                at += 3;
+            } else if (form.compare(at, 3, "{s}") == 0) {
+                line += text_argument(in);
+                at += 3;
+            } else {
+                line += form[at++];
+            }
+        }
+        program += line + "\n";
+    }
+    while (open_loops-- > 0) program += "next\n";
+    return program;
+}
+
+// FUZZ_GUI_SHOW=1 writes each generated program to standard error: a
+// finding's input as the program to run with jov.
+std::string program_of(const uint8_t* data, size_t size) {
+    if (size == 0 || data[0] != GENERATED) return fuzz_text(data, size);
+    FuzzedDataProvider in(data + 1, size - 1);
+    std::string program = generated_program(in);
+    static const bool show = getenv("FUZZ_GUI_SHOW") != nullptr;
+    if (show) fprintf(stderr, "%s", program.c_str());
+    return program;
+}
+
+// ---- the harness
+
 void reset_gui() {
     int windows = g_reset();
     // The bridge counts the windows the module reports opened and closed.
@@ -48,7 +161,7 @@ void reset_gui() {
 int one_input(const uint8_t* data, size_t size) {
     fuzz_setup();
     fuzz_reset();
-    if (fuzz_compile(fuzz_text(data, size))) fuzz_run(STEP_LIMIT);
+    if (fuzz_compile(program_of(data, size))) fuzz_run(STEP_LIMIT);
     reset_gui();
     return 0;
 }

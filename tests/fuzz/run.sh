@@ -38,8 +38,15 @@ mkdir -p "$out/seeds/programs" "$out/seeds/trailer" "$out/seeds/gui"
 # (Not the limit tests: a million lines or a 256 MB string make slow seeds.)
 find tests/programs examples -path tests/programs/limits -prune -o -name '*.jov' -size -64k \
   -exec cp -t "$out/seeds/programs" {} + 2>/dev/null || true
-# For the GUI target, the GUI programs and the examples.
+# For the GUI target, the GUI programs and the examples, and a few inputs
+# for its generator (a first byte 1, then the generator's choices).
 find tests/programs/gui examples -name '*.jov' -size -64k -exec cp -t "$out/seeds/gui" {} + 2>/dev/null || true
+python3 - "$out/seeds/gui" <<'PY'
+import hashlib, os, sys
+for n in range(16):
+    choices = b''.join(hashlib.sha256(b'%d-%d' % (n, k)).digest() for k in range(8 + 8 * n))
+    open(os.path.join(sys.argv[1], 'generated-%02d' % n), 'wb').write(b'\x01' + choices)
+PY
 python3 - "$out/seeds/programs" "$out/seeds/trailer" <<'PY'
 import os, sys
 src, dst = sys.argv[1], sys.argv[2]
