@@ -3,14 +3,16 @@
 // thread is the GUI thread (gui_process_main), and libFuzzer runs on the
 // interpreter thread, started from this main through LLVMFuzzerRunDriver.
 // A GUI error unwinds to the harness like the end of a run; between two
-// inputs every window is closed and the GUI's shared state reset. An input
-// is a program text, or, after a first byte GENERATED, the choices of a
-// generator that writes a program of GUI statements and functions (every
-// form the grammar has) with IDs from a small pool, option words of the
-// dictionary and numbers from the edges. Alerts,
-// file panels, pop-up menus, PRINTER, PRINTER SETUP, SOUNDPLAY, MESSAGE SEND
-// and THREAD REMOVE are refused (fuzz_hooks.cpp): an input never waits for a
-// user nor reaches outside the process.
+// inputs every window is closed and the GUI's shared state reset.
+//
+// An input is a program text, or, after a first byte GENERATED, the choices
+// of a generator that writes GUI statements and functions (every form the
+// grammar has) with IDs from a small pool, the dictionary's words and
+// numbers from the edges, and runs them one by one on the same windows.
+//
+// Alerts, file panels, pop-up menus, PRINTER, PRINTER SETUP, SOUNDPLAY,
+// MESSAGE SEND and THREAD REMOVE are refused (fuzz_hooks.cpp): an input
+// never waits for a user nor reaches outside the process.
 #include <dlfcn.h>
 #include <pthread.h>
 #include <signal.h>
@@ -24,6 +26,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "gui/bridge/gui_loader.h"
@@ -35,8 +38,8 @@ extern "C" [[noreturn]] void __real_exit(int code);
 
 namespace {
 
-// Fewer than the interpreter target's: a GUI statement costs a hop and a
-// widget, and FUZZ_GUI_STEP_COST steps.
+// Half the interpreter target's: a GUI statement costs a hop to the GUI
+// thread, and FUZZ_GUI_STEP_COST steps or more.
 constexpr long STEP_LIMIT = 50000;
 
 pthread_t g_driver;                // the interpreter thread, where libFuzzer runs
@@ -46,8 +49,7 @@ int (*g_reset)() = nullptr;        // the module's jov_gui_fuzz_reset
 // ---- the generator
 
 constexpr uint8_t GENERATED = 1;
-// Lines of a generated program: most runs end at their first error, and
-// compiling the lines after it would take most of the time.
+// Lines of a generated input at most.
 constexpr int GENERATED_LINES = 40;
 
 // Every GUI statement and function: {n} takes a number, {s} a text.
@@ -59,7 +61,7 @@ const char* const FORMS[] = {
 const char* const IDS[] = {"w", "w2", "v", "t", "t2", ""};
 
 // Numbers where coordinates, sizes and counts have their edges; n is the
-// last numeric function's result, i the loop's counter.
+// last numeric function's result in a loop, i the loop's counter.
 const char* const NUMBERS[] = {"0", "1", "-1", "2", "10", "100", "0.5", "-0.5", "2147483647", "-2147483648",
                                "1e9", "1e308", "-1e308", "sqrt(-1)", "10^400", "-10^400", "n", "i"};
 
@@ -99,21 +101,22 @@ std::string number_argument(FuzzedDataProvider& in) {
     return NUMBERS[in.ConsumeIntegralInRange<size_t>(0, std::size(NUMBERS) - 1)];
 }
 
-// A program of GUI lines, now and then a few of them in a loop, after a
+// Units of GUI lines: a line, or a few lines in a loop. The first opens a
 // window to work in (without one, most statements are refused at once).
-std::string generated_program(FuzzedDataProvider& in) {
-    std::string program = "n = 0 : i = 0 : t$ = \"\"\nwindow open 10, 10 to 400, 300, \"w\", \"w\"\n";
+std::vector<std::string> generated_units(FuzzedDataProvider& in) {
+    std::vector<std::string> units{"window open 10, 10 to 400, 300, \"w\", \"w\"\n"};
+    std::string loop;  // the unit being written while a loop is open
     int open_loops = 0;
     for (int lines = 0; lines < GENERATED_LINES && in.remaining_bytes() > 0; ++lines) {
         const uint8_t control = in.ConsumeIntegral<uint8_t>();
         if (control < 8 && open_loops < 3) {
-            program += "for i = 1 to " + std::to_string(control + 2) + "\n";
+            loop += "for i = 1 to " + std::to_string(control + 2) + "\n";
             ++open_loops;
             continue;
         }
         if (control < 16 && open_loops > 0) {
-            program += "next\n";
-            --open_loops;
+            loop += "next\n";
+            if (--open_loops == 0) units.push_back(std::exchange(loop, std::string()));
             continue;
         }
         std::string form = FORMS[in.ConsumeIntegralInRange<size_t>(0, std::size(FORMS) - 1)];
@@ -129,21 +132,14 @@ std::string generated_program(FuzzedDataProvider& in) {
                 line += form[at++];
             }
         }
-        program += line + "\n";
+        if (open_loops > 0) loop += line + "\n";
+        else units.push_back(line + "\n");
     }
-    while (open_loops-- > 0) program += "next\n";
-    return program;
-}
-
-// FUZZ_GUI_SHOW=1 writes each generated program to standard error: a
-// finding's input as the program to run with jov.
-std::string program_of(const uint8_t* data, size_t size) {
-    if (size == 0 || data[0] != GENERATED) return fuzz_text(data, size);
-    FuzzedDataProvider in(data + 1, size - 1);
-    std::string program = generated_program(in);
-    static const bool show = getenv("FUZZ_GUI_SHOW") != nullptr;
-    if (show) fprintf(stderr, "%s", program.c_str());
-    return program;
+    if (open_loops > 0) {
+        while (open_loops-- > 0) loop += "next\n";
+        units.push_back(std::move(loop));
+    }
+    return units;
 }
 
 // ---- the harness
@@ -158,10 +154,33 @@ void reset_gui() {
     winopened = 0;
 }
 
+// A generated input: its units run one after another on the same windows,
+// each compiled and run as a program of its own, so that an error ends its
+// unit only; together they have the steps of one input. FUZZ_GUI_SHOW=1
+// writes each unit to standard error (a finding's input as program text).
+void run_generated(const uint8_t* data, size_t size) {
+    FuzzedDataProvider in(data, size);
+    static const bool show = getenv("FUZZ_GUI_SHOW") != nullptr;
+    long steps = STEP_LIMIT;
+    for (const std::string& unit : generated_units(in)) {
+        if (show) fprintf(stderr, "%s", unit.c_str());
+        fuzz_reset();
+        if (fuzz_compile(unit)) {
+            fuzz_run(steps);
+            steps = fuzz_steps_left;
+        }
+        if (steps <= 0) break;
+    }
+}
+
 int one_input(const uint8_t* data, size_t size) {
     fuzz_setup();
-    fuzz_reset();
-    if (fuzz_compile(program_of(data, size))) fuzz_run(STEP_LIMIT);
+    if (size > 0 && data[0] == GENERATED) {
+        run_generated(data + 1, size - 1);
+    } else {
+        fuzz_reset();
+        if (fuzz_compile(fuzz_text(data, size))) fuzz_run(STEP_LIMIT);
+    }
     reset_gui();
     return 0;
 }
