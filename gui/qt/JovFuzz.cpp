@@ -3,24 +3,25 @@
 // and the shared state goes back to its start. Compiled only with JOV_FUZZ.
 #ifdef JOV_FUZZ
 #include "gui/qt/JovInterface.h"
+#include "gui/qt/JovLocale.h"
 
 int JovInterface::FuzzReset() {
-    int windows = 0;
-    OnGui([&] {
-        windows = static_cast<int>(m_windows.size());
-        closeAllWindows();
-    });
     s_drawing = DrawingDefaults{};
-    std::lock_guard<std::mutex> hold(m_appLock);
-    m_quitRequested = false;
-    m_scriptingTexts.clear();
-    m_scriptingBytes = 0;
+    JovLocale::instance() = JovLocale();  // LOCALIZE holds for a run: an input
+    JovInterface* app = s_instance;
+    if (!app) return -1;
+    int windows = 0;
+    app->OnGui([&] {
+        windows = static_cast<int>(app->m_windows.size());
+        app->closeAllWindows();
+    });
+    std::lock_guard<std::mutex> hold(app->m_appLock);
+    app->m_quitRequested = false;
+    app->m_scriptingTexts.clear();
+    app->m_scriptingBytes = 0;
     return windows;
 }
 
-// Found by the harness with dlsym: -1 while no application runs.
-extern "C" __attribute__((visibility("default"))) int jov_gui_fuzz_reset() {
-    JovInterface* app = JovInterface::running();
-    return app ? app->FuzzReset() : -1;
-}
+// Found by the harness with dlsym.
+extern "C" __attribute__((visibility("default"))) int jov_gui_fuzz_reset() { return JovInterface::FuzzReset(); }
 #endif

@@ -164,8 +164,9 @@ public:
     std::mutex& CollectLock() { return m_collecting; }
 #ifdef JOV_FUZZ
     // The fuzz harness between two inputs (gui/qt/JovFuzz.cpp): what the end
-    // of a program leaves behind is gone. Returns the windows it closed.
-    int FuzzReset();
+    // of a program leaves behind is gone. Returns the windows it closed, -1
+    // while no application runs.
+    static int FuzzReset();
 #endif
 
 private:
