@@ -25,6 +25,12 @@ constexpr size_t MESSAGE_LIMIT = 32767;
 constexpr auto MESSAGE_PACE = std::chrono::milliseconds(80);
 constexpr auto MOUSE_PACE = std::chrono::milliseconds(20);
 
+void pace(std::chrono::milliseconds time) {
+#ifndef JOV_FUZZ  // a fuzz input must not spend its time waiting
+    std::this_thread::sleep_for(time);
+#endif
+}
+
 }  // namespace
 
 std::string jovEventText(std::initializer_list<std::string> fields) {
@@ -48,7 +54,7 @@ void jovQueueEvent(const QWidget* source, std::initializer_list<std::string> fie
 // ---- the event statements of the application object
 
 const char* JovInterface::GetMessageString() {
-    std::this_thread::sleep_for(MESSAGE_PACE);
+    pace(MESSAGE_PACE);
     // Nothing below waits for the GUI thread: the test hook's "together"
     // holds this lock on the GUI thread (a hop from here would deadlock).
     std::lock_guard<std::mutex> collecting(m_collecting);
@@ -79,7 +85,7 @@ const char* JovInterface::GetMessageString() {
 }
 
 const char* JovInterface::GetMouseMessages(const char* view) {
-    std::this_thread::sleep_for(MOUSE_PACE);
+    pace(MOUSE_PACE);
     JovView* v = RegisteredView(view);
     JovView::MouseState m;
     {
@@ -93,7 +99,7 @@ const char* JovInterface::GetMouseMessages(const char* view) {
 }
 
 const char* JovInterface::KeyboardMessages(const char* view) {
-    std::this_thread::sleep_for(MOUSE_PACE);
+    pace(MOUSE_PACE);
     JovView* v = RegisteredView(view);
     std::lock_guard<std::mutex> hold(v->jovWindow()->lock());
     m_keyBuffer = v->keyText();
@@ -101,7 +107,7 @@ const char* JovInterface::KeyboardMessages(const char* view) {
 }
 
 int JovInterface::IsMouseIn(const char* view) {
-    std::this_thread::sleep_for(MOUSE_PACE);
+    pace(MOUSE_PACE);
     JovView* v = RegisteredView(view);
     std::lock_guard<std::mutex> hold(v->jovWindow()->lock());
     return v->mouseState().outside ? 0 : 1;

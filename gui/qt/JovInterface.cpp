@@ -20,6 +20,9 @@
 #include "gui/qt/JovView.h"
 #include "gui/qt/JovWindow.h"
 #include "gui/qt/ji_module.h"
+#ifdef JOV_FUZZ
+#include "tests/fuzz/fuzz_hooks.h"
+#endif
 
 JovInterface* JovInterface::s_instance = nullptr;
 int JovInterface::s_errorCode = 0;
@@ -111,6 +114,10 @@ namespace {
     fputs(line.c_str(), stderr);
     fputs(JM_STOPPED, stderr);
     fflush(stderr);
+#ifdef JOV_FUZZ
+    // The fuzz harness goes on with its next input and closes the windows.
+    throw FuzzEnd{-1};
+#endif
     JovInterface::KillThread(-1);
 }
 

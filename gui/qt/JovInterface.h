@@ -162,6 +162,12 @@ public:
     static constexpr size_t SCRIPTING_QUEUE_LIMIT = 16u << 20;
     bool event(QEvent* event) override;
     std::mutex& CollectLock() { return m_collecting; }
+#ifdef JOV_FUZZ
+    // The fuzz harness between two inputs (gui/qt/JovFuzz.cpp): what the end
+    // of a program leaves behind is gone. Returns the windows it closed, -1
+    // while no application runs.
+    static int FuzzReset();
+#endif
 
 private:
     void closeAllWindows();

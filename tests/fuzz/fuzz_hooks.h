@@ -7,8 +7,10 @@
 
 struct Command;
 
-// Thrown by end_it: the harness catches it and goes on with the next input.
-struct FuzzEnd {
+// Thrown by end_it, and by the GUI module's error report: the harness
+// catches it and goes on with the next input. Visible, so that the module's
+// throw and the core's catch agree on the type.
+struct __attribute__((visibility("default"))) FuzzEnd {
     int status;
 };
 
@@ -21,6 +23,19 @@ bool fuzz_refuse(Command* cmd);
 
 // Steps a run may take before it is stopped; set by the harness per input.
 extern long fuzz_steps_left;
+
+// Set by the GUI target: GUI statements and functions run (the module is
+// loaded), except those that wait for a user or reach outside the process.
+// Off, every GUI statement is refused.
+extern bool fuzz_gui;
+
+// Steps a GUI statement or function costs on top of its own (the GUI
+// target, fuzz_hooks.cpp): each waits for the GUI thread and many create a
+// widget; a window costs much more; every FUZZ_GUI_BYTES_PER_STEP bytes of
+// its texts one more (Qt lays out and colours a text line by line).
+inline constexpr long FUZZ_GUI_STEP_COST = 50;
+inline constexpr long FUZZ_GUI_WINDOW_COST = 2000;
+inline constexpr size_t FUZZ_GUI_BYTES_PER_STEP = 1;
 
 // Larger requests are treated as failed allocations (the FATAL "Can't
 // malloc"), so that a doubling string ends the input, not the fuzzer.

@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets and runs each for a bounded time, all four at
+# Builds the libFuzzer targets and runs each for a bounded time, all five at
 # once, on a corpus seeded from the test programs. Fails if any target finds
 # a crash, a sanitizer report, a hang or an out-of-memory; the
 # input that did it is kept under $FUZZ_OUT and is what to add to
 # regressions/ and to the program tests once fixed.
 #
-#   tests/fuzz/run.sh [SECONDS]     (default 45 per target, all four at once)
+#   tests/fuzz/run.sh [SECONDS]     (default 45 per target, all five at once)
 #
 # Environment: FUZZ_BUILD (build directory, default build-fuzz), FUZZ_OUT
-# (where corpora and findings go, default a new temporary directory).
+# (where corpora and findings go, default a new temporary directory),
+# FUZZ_JOBS (parallel compile jobs, default all processors).
 #
 # A finding is replayed with the target and the file alone
 # (build-fuzz/tests/fuzz/fuzz_interpreter FILE), and then with the plain
@@ -22,7 +23,7 @@ out=${FUZZ_OUT:-$(mktemp -d /tmp/jov-fuzz.XXXXXX)}
 here=$root/tests/fuzz
 
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DJOV_FUZZ=ON >/dev/null
-cmake --build "$build" -j "$(nproc)" --target fuzz
+cmake --build "$build" -j "${FUZZ_JOBS:-$(nproc)}" --target fuzz
 
 # The interpreter keeps what it compiled until exit, and so does every input
 # here: leaks are not findings (the program tests run under LeakSanitizer).
@@ -33,10 +34,19 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
 # Seeds. Program texts for the front end and the interpreter; for the
 # trailer reader, the same texts bound the way -bind binds them.
-mkdir -p "$out/seeds/programs" "$out/seeds/trailer"
+mkdir -p "$out/seeds/programs" "$out/seeds/trailer" "$out/seeds/gui"
 # (Not the limit tests: a million lines or a 256 MB string make slow seeds.)
 find tests/programs examples -path tests/programs/limits -prune -o -name '*.jov' -size -64k \
   -exec cp -t "$out/seeds/programs" {} + 2>/dev/null || true
+# For the GUI target, the GUI programs and the examples, and a few inputs
+# for its generator (a first byte 1, then the generator's choices).
+find tests/programs/gui examples -name '*.jov' -size -64k -exec cp -t "$out/seeds/gui" {} + 2>/dev/null || true
+python3 - "$out/seeds/gui" <<'PY'
+import hashlib, os, sys
+for n in range(16):
+    choices = b''.join(hashlib.sha256(b'%d-%d' % (n, k)).digest() for k in range(8 + 8 * n))
+    open(os.path.join(sys.argv[1], 'generated-%02d' % n), 'wb').write(b'\x01' + choices)
+PY
 python3 - "$out/seeds/programs" "$out/seeds/trailer" <<'PY'
 import os, sys
 src, dst = sys.argv[1], sys.argv[2]
@@ -49,7 +59,7 @@ PY
 
 status=0
 # Every input that once failed runs first, as a test of its own.
-for target in frontend interpreter builtins trailer; do
+for target in frontend interpreter builtins trailer gui; do
   shopt -s nullglob
   inputs=("$here/regressions/$target"/*)
   shopt -u nullglob
@@ -75,6 +85,7 @@ fuzz_target() {  # target
   case $target in
     frontend|interpreter) seeds=("$out/seeds/programs"); dict=(-dict="$here/jov.dict") ;;
     trailer) seeds=("$out/seeds/trailer") ;;
+    gui) seeds=("$out/seeds/gui"); dict=(-dict="$here/jov.dict") ;;
   esac
   : >"$out/$target.log"
   while ((left > 0)); do
@@ -97,7 +108,7 @@ fuzz_target() {  # target
   echo "$runs $took"
 }
 
-targets=(frontend interpreter builtins trailer)
+targets=(frontend interpreter builtins trailer gui)
 pids=()
 for target in "${targets[@]}"; do
   fuzz_target "$target" >"$out/$target.result" &
