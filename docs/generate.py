@@ -28,6 +28,7 @@ import html
 import json
 import os
 import re
+import shutil
 import sys
 from collections import OrderedDict
 
@@ -700,9 +701,13 @@ def generated_files():
 # ------------------------------------------------------------ Markdown to HTML
 
 def inline(text):
-    """Links, code spans, bold and emphasis; everything else escaped."""
+    """Images, links, code spans, bold and emphasis; everything else escaped."""
     out = []
-    for piece in re.split(r"(\[[^\]]+\]\([^)\s]+\))", text):
+    for piece in re.split(r"(!?\[[^\]]+\]\([^)\s]+\))", text):
+        m = re.match(r"^!\[([^\]]+)\]\(([^)\s]+)\)$", piece)
+        if m:
+            out.append('<img src="%s" alt="%s">' % (html.escape(m.group(2)), html.escape(m.group(1))))
+            continue
         m = re.match(r"^\[([^\]]+)\]\(([^)\s]+)\)$", piece)
         if m:
             target = re.sub(r"\.md(#|$)", r".html\1", m.group(2))
@@ -839,6 +844,12 @@ def write_html(outdir):
             f.write(page)
     with open(os.path.join(outdir, "style.css"), "w", encoding="utf-8") as f:
         f.write(STYLE)
+    # The pictures the pages show (../screenshots/NAME.png from reference/).
+    shots = os.path.join(DOCS, "screenshots")
+    os.makedirs(os.path.join(outdir, "screenshots"), exist_ok=True)
+    for name in sorted(os.listdir(shots)) if os.path.isdir(shots) else []:
+        if name.endswith(".png"):
+            shutil.copyfile(os.path.join(shots, name), os.path.join(outdir, "screenshots", name))
     front = ("# jov documentation\n\n"
              "- [Tutorial: a small GUI program, step by step](tutorial.md)\n"
              "- [Language reference](reference/README.md)\n"
