@@ -62,7 +62,7 @@ JovCalendar::JovCalendar(const char* id, QDate date, bool monthFirst, Divider di
     jovMarkControl(this);
     setCalendarPopup(true);
     setDateRange(FIRST_DAY, LAST_DAY);
-    const QString d(QChar(DIVIDER_CHARACTERS[divider]));
+    const QString d = QString(QChar(DIVIDER_CHARACTERS[divider]));
     setDisplayFormat(monthFirst ? "MM" + d + "dd" + d + "yyyy" : "dd" + d + "MM" + d + "yyyy");
     setDate(date.isValid() ? date : QDate::currentDate());
 }
