@@ -69,8 +69,12 @@ TEST_F(ListsTest, ScrollBarCodesPlaceTheListAndItsBars) {
         EXPECT_EQ(g.horizontal, c.horizontal) << "code " << c.code;
         onGui([&] {
             auto* list = qobject_cast<QListView*>(widgetNamed(id));
-            if (c.vertical) EXPECT_EQ(list->verticalScrollBar()->width(), 14) << "code " << c.code;
-            if (c.horizontal) EXPECT_EQ(list->horizontalScrollBar()->height(), 14) << "code " << c.code;
+            if (c.vertical) {
+                EXPECT_EQ(list->verticalScrollBar()->width(), 14) << "code " << c.code;
+            }
+            if (c.horizontal) {
+                EXPECT_EQ(list->horizontalScrollBar()->height(), 14) << "code " << c.code;
+            }
         });
     }
 }

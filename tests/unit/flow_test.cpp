@@ -507,7 +507,9 @@ TEST_F(Jump, ReshufflestackPutsReturnBelowMarkerAndReversesArguments) {
         EXPECT_EQ(kinds[1], STACK_RETADDCALL);
         EXPECT_EQ(kinds[2], STACK_FREE);
         for (int i = 0; i < n; ++i) EXPECT_EQ(values[3 + i], n - i) << n;
-        if (n) EXPECT_EQ(stackhead->below->value, 1) << "argument 1 on top";
+        if (n) {
+            EXPECT_EQ(stackhead->below->value, 1) << "argument 1 on top";
+        }
     }
 }
 
@@ -896,8 +898,9 @@ TEST_F(Flow, BreakLeavesTheInnermostLoopAndTurnsQuick) {
     EXPECT_EQ(var("main.i"), 3);
     for (Command* k = cmdroot; k != cmdhead; k = k->next) {
         EXPECT_NE(k->type, C::BREAK) << "every executed BREAK became a QGOTO";
-        if (k->type == C::QGOTO && k->cached_target->type == C::BREAK_HERE)
+        if (k->type == C::QGOTO && k->cached_target->type == C::BREAK_HERE) {
             EXPECT_EQ(k->cached_target->prev->type, C::BREAK_MARK);
+        }
     }
 }
 
