@@ -10,13 +10,8 @@
 #   bench/gui_controls.sh [JOV]      (default: build/jov)
 set -euo pipefail
 here=$(dirname "$(realpath "$0")")
-jov=$(realpath "${1:-build/jov}")
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work"
-export QT_QPA_PLATFORM=offscreen
-
 source "$here/timing.sh"
+bench_start "${1:-build/jov}"
 
 loop() {  # FILE COUNT BODY
   printf 'window open 10,10 to 610,410, "w", "bench"\ntextcontrol 10,10 to 300,35, "tc", "Text", "", "w"\nfor i = 1 to %d\n  %s\nnext i\nexit\n' \

@@ -9,25 +9,17 @@
 #   bench/gui_menus.sh [JOV]      (default: build/jov)
 set -euo pipefail
 here=$(dirname "$(realpath "$0")")
-jov=$(realpath "${1:-build/jov}")
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work"
-export QT_QPA_PLATFORM=offscreen
-
 source "$here/timing.sh"
+bench_start "${1:-build/jov}"
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.1f", a / (b > 0 ? b : 1) }'; }
 
-loop() {  # FILE COUNT BODY
-  printf 'window open 10,10 to 410,310, "w", "bench"\nfor i = 1 to %d\n  %s\nnext i\nexit\n' "$2" "$3" > "$1"
-}
 n=200
-loop none.jov 0 'x = 0'
-loop one_head.jov $n 'menu "File", "Item " + str$(i), "", "w"'
-loop heads.jov $n 'menu "Head " + str$(mod(i, 20)), "Item " + str$(i), "", "w"'
+loop none.jov 0 'x = 0' 400
+loop one_head.jov $n 'menu "File", "Item " + str$(i), "", "w"' 400
+loop heads.jov $n 'menu "Head " + str$(mod(i, 20)), "Item " + str$(i), "", "w"' 400
 # A plain statement is too quick to time 200 times: it runs 1000 times as often.
-loop plain.jov $((n * 1000)) 'x$ = "File" + "Item " + str$(i) + "" + "w"'
-loop hop.jov $((n * 10)) 'x = window get "w", "width"'
+loop plain.jov $((n * 1000)) 'x$ = "File" + "Item " + str$(i) + "" + "w"' 400
+loop hop.jov $((n * 10)) 'x = window get "w", "width"' 400
 
 none=$(best "$jov" none.jov)
 per() { echo $(( ($(best "$jov" "$1") - none) / n )); }
