@@ -214,10 +214,8 @@ bool JovListBox::viewportEvent(QEvent* event) {
 
 void JovListBox::Create(double x1, double y1, double x2, double y2, const char* id, int scrollbar,
                         const char* view) {
-    JovView* parent = JovInterface::forView(view)->RegisteredView(view);
-    const JovScrollCode code = jovScrollCode(scrollbar, jovFrame(x1, y1, x2, y2));
-    JovInterface::running()->OnGui(
-        [&] { parent->place(new JovListBox(id, code), code.widgetFrame, JovView::FOLLOW_ALL); });
+    jovCreateScrolled(x1, y1, x2, y2, scrollbar, view,
+                      [id](const JovScrollCode& code) { return new JovListBox(id, code); });
 }
 
 namespace {

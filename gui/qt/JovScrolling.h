@@ -15,6 +15,10 @@
 #pragma once
 #include <QRect>
 
+#include "gui/qt/JovGeometry.h"
+#include "gui/qt/JovInterface.h"
+#include "gui/qt/JovView.h"
+
 class QAbstractScrollArea;
 
 struct JovScrollCode {
@@ -29,3 +33,15 @@ inline constexpr int JOV_SCROLLBAR_WIDTH = 14;
 JovScrollCode jovScrollCode(int code, const QRect& frame);
 // The bars of the code, shown always (off: never), each JOV_SCROLLBAR_WIDTH wide.
 void jovApplyScrollCode(QAbstractScrollArea* area, const JovScrollCode& code);
+
+// The creation statements of LISTBOX, TREEBOX and TEXTEDIT: the registered
+// view's lookup, then make(code) builds the box on the GUI thread and it is
+// placed at the code's rectangle, following all four sides of the view (or
+// the window's LAYOUT). One hop.
+template <class Make>
+void jovCreateScrolled(double x1, double y1, double x2, double y2, int scrollbar, const char* view, Make&& make) {
+    JovInterface* app = JovInterface::forView(view);
+    JovView* parent = app->RegisteredView(view);
+    const JovScrollCode code = jovScrollCode(scrollbar, jovFrame(x1, y1, x2, y2));
+    app->OnGui([&] { parent->place(make(code), code.widgetFrame, JovView::FOLLOW_ALL); });
+}

@@ -537,10 +537,8 @@ QColor byteColour(int r, int g, int b) {
 // ---- the ji_ wrappers
 
 void ji_TextEdit(double x1, double y1, double x2, double y2, const char* id, int scrollbar, const char* view) {
-    JovInterface* app = JovInterface::forView(view);
-    JovView* parent = app->RegisteredView(view);
-    const JovScrollCode code = jovScrollCode(scrollbar, jovFrame(x1, y1, x2, y2));
-    app->OnGui([&] { parent->place(new JovText(id, code), code.widgetFrame, JovView::FOLLOW_ALL); });
+    jovCreateScrolled(x1, y1, x2, y2, scrollbar, view,
+                      [id](const JovScrollCode& code) { return new JovText(id, code); });
 }
 
 void ji_TextAdd(const char* id, const char* text) {

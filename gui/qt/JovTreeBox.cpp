@@ -320,10 +320,8 @@ void orItemNotFound(bool found) {
 }  // namespace
 
 void ji_TreeBox1(double x1, double y1, double x2, double y2, const char* id, int scrollbar, const char* view) {
-    JovInterface* app = JovInterface::forView(view);
-    JovView* parent = app->RegisteredView(view);
-    const JovScrollCode code = jovScrollCode(scrollbar, jovFrame(x1, y1, x2, y2));
-    app->OnGui([&] { parent->place(new JovTreeBox(id, code), code.widgetFrame, JovView::FOLLOW_ALL); });
+    jovCreateScrolled(x1, y1, x2, y2, scrollbar, view,
+                      [id](const JovScrollCode& code) { return new JovTreeBox(id, code); });
 }
 
 void ji_TreeBox2(const char* id, const char* item) {
