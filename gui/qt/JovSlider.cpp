@@ -107,7 +107,7 @@ void JovSlider::SetHashMarks(const char* id, const char* where, int count) {
 }
 
 void JovSlider::SetColour(const char* id, const char* option, int r, int g, int b) {
-    const QColor colour(jovColourByte(r), jovColourByte(g), jovColourByte(b));
+    const QColor colour = jovByteColour(r, g, b);
     const bool bar = jovLower(option).rfind(BAR_COLOUR_WORD, 0) == 0;
     JovInterface::forControl(id, KIND)->OnControl<JovSlider>(id, KIND, [&](JovSlider* slider) {
         if (bar) slider->setBarColour(colour);

@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 
+#include "gui/qt/JovColourByte.h"
 #include "gui/qt/JovGeometry.h"
 #include "gui/qt/JovInterface.h"
 #include "gui/qt/JovMessages.h"
@@ -528,10 +529,6 @@ void requireOption(const std::optional<Value>& option) {
     if (!option) JovInterface::ErrorGen(JM_UNKNOWN_OPTION);
 }
 
-QColor byteColour(int r, int g, int b) {
-    return QColor(static_cast<unsigned char>(r), static_cast<unsigned char>(g), static_cast<unsigned char>(b));
-}
-
 }  // namespace
 
 // ---- the ji_ wrappers
@@ -602,7 +599,7 @@ void ji_TextColor1(const char* id, const char* option, const char* word) {
 
 void ji_TextColor2(const char* id, const char* option, int r, int g, int b) {
     const auto paint = jovFindOption(option, COLOURS);
-    const QColor colour = byteColour(r, g, b);
+    const QColor colour = jovByteColour(r, g, b);
     onEditor(id, [&](JovText* editor) {
         if (!paint) return;
         JovHighlighter* h = editor->highlighter();

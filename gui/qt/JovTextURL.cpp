@@ -80,7 +80,7 @@ void JovTextURL::Create(const QPoint& at, const char* id, const QString& text, c
 
 void JovTextURL::SetColour(const char* id, const char* option, int r, int g, int b) {
     const auto which = jovFindOption(option, colourWords);
-    const QColor colour(jovColourByte(r), jovColourByte(g), jovColourByte(b));
+    const QColor colour = jovByteColour(r, g, b);
     JovInterface::forControl(id, KIND)->OnControl<JovTextURL>(id, KIND, [&](JovTextURL* link) {
         if (which) link->setColour(*which, colour);
     });
