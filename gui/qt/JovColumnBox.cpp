@@ -1,6 +1,5 @@
 #include "gui/qt/JovColumnBox.h"
 
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -135,6 +134,7 @@ JovColumnBox::JovColumnBox(const char* id, bool hscroll, unsigned flags) : m_fla
     // Made here, not before the body: a new child is an event for this
     // box, whose handler reads m_model.
     m_model = new JovColumnModel(this, m_columns);
+    setRowModel(m_model);
     setObjectName(QString::fromUtf8(id ? id : ""));
     setModel(m_model);
     setItemDelegate(new JovColumnDelegate(this, m_model));
@@ -240,24 +240,6 @@ JovColumnBox::Found JovColumnBox::cellText(int column, int row, std::string& tex
 }
 
 // ---- the user's actions
-
-bool JovColumnBox::event(QEvent* event) {
-    if (m_model) m_model->beforeEvent(event);
-    return QTreeView::event(event);
-}
-
-// Publications are spaced by what laying out the rows costs.
-void JovColumnBox::doItemsLayout() {
-    QElapsedTimer took;
-    took.start();
-    QTreeView::doItemsLayout();
-    m_model->laidOut(took.elapsed());
-}
-
-bool JovColumnBox::viewportEvent(QEvent* event) {
-    if (m_model) m_model->beforeEvent(event);
-    return QTreeView::viewportEvent(event);
-}
 
 void JovColumnBox::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {

@@ -15,7 +15,6 @@
 #pragma once
 #include <QColor>
 #include <QImage>
-#include <QTreeView>
 #include <string>
 #include <vector>
 
@@ -23,7 +22,7 @@
 
 class JovColumnModel;
 
-class JovColumnBox : public QTreeView {
+class JovColumnBox : public JovRowView {
     Q_OBJECT
 public:
     // The column flags of COLUMNBOX (the user's rights over the columns).
@@ -65,11 +64,7 @@ public:
     QColor colour(Colour role) const { return m_colours[static_cast<int>(role)]; }
     const std::vector<Column>& columns() const { return m_columns; }
 
-    void doItemsLayout() override;
-
 protected:
-    bool event(QEvent* event) override;
-    bool viewportEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;

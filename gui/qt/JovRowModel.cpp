@@ -199,3 +199,23 @@ QSize JovRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelI
     const int height = style->sizeFromContents(QStyle::CT_ItemViewItem, &text, QSize(), text.widget).height();
     return QSize(QStyledItemDelegate::sizeHint(option, index).width(), height);
 }
+
+// ---- the view
+
+bool JovRowView::event(QEvent* event) {
+    if (m_rows) m_rows->beforeEvent(event);
+    return QTreeView::event(event);
+}
+
+void JovRowView::doItemsLayout() {
+    QElapsedTimer took;
+    took.start();
+    QTreeView::doItemsLayout();
+    if (m_rows) m_rows->laidOut(took.elapsed());
+}
+
+bool JovRowView::viewportEvent(QEvent* event) {
+    if (m_rows) m_rows->beforeEvent(event);
+    return QTreeView::viewportEvent(event);
+}
+

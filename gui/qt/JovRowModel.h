@@ -21,6 +21,7 @@
 #include <QElapsedTimer>
 #include <QStyledItemDelegate>
 #include <QTimer>
+#include <QTreeView>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -118,3 +119,21 @@ public:
     using QStyledItemDelegate::QStyledItemDelegate;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 };
+
+// The view of the tree and column boxes: before every input of the user its
+// model publishes what the statements changed, and its layouts' cost spaces
+// the publications. A subclass hands its model over in its constructor.
+class JovRowView : public QTreeView {
+    Q_OBJECT
+public:
+    void doItemsLayout() override;
+
+protected:
+    void setRowModel(JovRowModel* model) { m_rows = model; }
+    bool event(QEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
+
+private:
+    JovRowModel* m_rows = nullptr;  // owned by the subclass (a child of this view)
+};
+

@@ -1,6 +1,5 @@
 #include "gui/qt/JovTreeBox.h"
 
-#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <algorithm>
 #include <strings.h>
@@ -44,6 +43,7 @@ JovTreeBox::JovTreeBox(const char* id, const JovScrollCode& code) {
     // Made here, not before the body: a new child is an event for this
     // box, whose handler reads m_model.
     m_model = new JovTreeModel(this);
+    setRowModel(m_model);
     setObjectName(QString::fromUtf8(id ? id : ""));
     setModel(m_model);
     setHeaderHidden(true);
@@ -188,24 +188,6 @@ size_t JovTreeBox::positionOf(const Item* item) const {
 }
 
 // ---- the user's actions
-
-bool JovTreeBox::event(QEvent* event) {
-    if (m_model) m_model->beforeEvent(event);
-    return QTreeView::event(event);
-}
-
-// Publications are spaced by what laying out the rows costs.
-void JovTreeBox::doItemsLayout() {
-    QElapsedTimer took;
-    took.start();
-    QTreeView::doItemsLayout();
-    m_model->laidOut(took.elapsed());
-}
-
-bool JovTreeBox::viewportEvent(QEvent* event) {
-    if (m_model) m_model->beforeEvent(event);
-    return QTreeView::viewportEvent(event);
-}
 
 void JovTreeBox::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {

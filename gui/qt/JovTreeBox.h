@@ -11,7 +11,6 @@
 // Thread rule: the widget lives on the GUI thread; the statements reach it
 // through JovInterface::OnControl and report their errors after the hop.
 #pragma once
-#include <QTreeView>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -21,7 +20,7 @@
 
 class JovTreeModel;
 
-class JovTreeBox : public QTreeView {
+class JovTreeBox : public JovRowView {
     Q_OBJECT
 public:
     // The program's text of an item is kept as its bytes (GET$ returns them
@@ -58,11 +57,7 @@ public:
     // The full-list position (0-based) of item.
     size_t positionOf(const Item* item) const;
 
-    void doItemsLayout() override;
-
 protected:
-    bool event(QEvent* event) override;
-    bool viewportEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
