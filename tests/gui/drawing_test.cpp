@@ -421,11 +421,7 @@ class ImageTest : public DrawingTest {
 protected:
     static void SetUpTestSuite() {
         s_dir = new QTemporaryDir;
-        // 20 x 10: the left half red, the right half blue.
-        QImage halves(20, 10, QImage::Format_RGB32);
-        halves.fill(BLUE);
-        QPainter(&halves).fillRect(0, 0, 10, 10, RED);
-        halves.save(path("halves.png"));
+        saveHalvesImage(path("halves.png"));
         QImage green(20, 10, QImage::Format_RGB32);
         green.fill(GREEN);
         green.save(path("green.jpg"), "JPEG", 100);

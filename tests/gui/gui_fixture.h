@@ -4,7 +4,9 @@
 // synthesized input.
 #pragma once
 #include <QApplication>
+#include <QImage>
 #include <QMetaObject>
+#include <QPainter>
 #include <QThread>
 #include <QWidget>
 #include <chrono>
@@ -17,6 +19,15 @@
 #include "gui/bridge/gui_loader.h"
 
 inline const JiTable& ji() { return *ji_gui(); }
+
+// A 20 x 10 test picture saved at path: the left half red, the right half
+// blue, so that where a cell or a view shows it can be told from its pixels.
+inline void saveHalvesImage(const QString& path) {
+    QImage halves(20, 10, QImage::Format_RGB32);
+    halves.fill(QColor(0, 0, 255));
+    QPainter(&halves).fillRect(0, 0, 10, 10, QColor(255, 0, 0));
+    halves.save(path);
+}
 
 // Runs work on the GUI thread and waits for its result.
 template <class F>

@@ -131,11 +131,7 @@ class ColumnCellsTest : public TreesColumnsTest {
 protected:
     static void SetUpTestSuite() {
         s_dir = new QTemporaryDir;
-        // 20 x 10: the left half red, the right half blue.
-        QImage halves(20, 10, QImage::Format_RGB32);
-        halves.fill(BLUE);
-        QPainter(&halves).fillRect(0, 0, 10, 10, RED);
-        halves.save(s_dir->filePath("halves.png"));
+        saveHalvesImage(s_dir->filePath("halves.png"));
         // Taller than any row.
         QImage tall(8, 200, QImage::Format_RGB32);
         tall.fill(RED);
